@@ -22,6 +22,7 @@
 #include "bench/common/median_reporter.h"
 #include "browser/cef_web_browser.h"
 #include "platform/cef/engine_control.h"
+#include "platform/respack/text_table.h"
 #include "web/browser_client.h"
 #include "web/cef_web_ui.h"
 #include "win32/command_line.h"
@@ -61,6 +62,8 @@ class Scene {
     root_ = root;
     platform::process::SetCommandLineForTesting(std::wstring(L"QRVLSearch"));
     platform::process::SetConnectedStateForTesting(true);
+    // The page is one of the program's own web hosts: the bridge answers only those.
+    platform::respack::TextTable::GetInstance().SetVariables({{L"web", L"https://bench.example"}});
     ok_ = CCefWebBrower::GetInstance().InitializeCef(nullptr, false) &&
           CCefWebBrower::GetInstance().engine_available();
     if (!ok_) return;
@@ -205,8 +208,8 @@ class RatioReporter : public qrvl_bench::MedianReporter {
     const std::string ours = "BM_BridgeCall/iterations:3000/manual_time";
     const std::string anchor = "BM_BareSendFromEngine/iterations:3000/manual_time";
     if (HavePair(ours, anchor)) {
-      std::printf("bridge call %.2f us, bare send %.2f us, ratio %.2fx (goal at most 3x)\n",
-                  Time(ours) / 1000, Time(anchor) / 1000, Time(ours) / Time(anchor));
+      std::printf("bridge call %.2f us, bare send %.2f us, ratio %.2fx (goal at most 3x); %d runs\n",
+                  Time(ours) / 1000, Time(anchor) / 1000, Time(ours) / Time(anchor), Runs(ours));
     }
   }
 };
