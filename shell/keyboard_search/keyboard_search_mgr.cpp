@@ -620,31 +620,38 @@ void KeyBoardSearchMgr::RankFromSuffixes(const std::wstring& query, uint64_t que
   };
   // A one-unit query walks a place's securities by the rank they would have there: once one of
   // them could not enter the full list, none after it can.
-  auto visit_by_rank = [&](SearchSuffixIndex::Range range, int kind, int position) {
-    for (const SearchSuffixIndex::Entry* e = range.begin; e != range.end; ++e) {
-      if (best.size() >= kMaxHits) {
-        RankedHit bound;
-        bound.kind = kind;
-        bound.position = position;
-        bound.typeRank = static_cast<int>(e->rank >> 28);
-        bound.seq = e->rank & 0x0FFFFFFFu;
-        if (!before(bound, best.back())) return;
-      }
-      Security* s = MutableSecurity(e->id);
-      if (!s || s->visit == visit_stamp_) continue;
-      s->visit = visit_stamp_;
-      const int market = static_cast<int>(e->id & 0xFFFF);
-      const data_center::MarketCodeInfo* entry = engine_->GetMarketInfo(market, e->id >> 16);
-      if (!entry) {
-        fw::log::LogError("[KeyBoardSearchMgr] [keyboarddebug] failed to get stock info!!! market[%d], index[%d]",
-                          market, static_cast<int>(e->id >> 16));
-        continue;
-      }
-      RankedHit hit;
-      if (!MatchSecurity(*s, e->id, entry->shtType, query, query_mask, digits, hit)) continue;
-      hit.seq = s->addOrder;
-      offer(hit);
+  // One entry of a walk in rank order: false once nothing from it on can enter the full list
+  // (`bound_seq` is its place in that order); otherwise it is matched and offered once.
+  auto walk_entry = [&](const SearchSuffixIndex::Entry* e, int kind, int position, uint32_t bound_seq,
+                        bool by_addition) {
+    if (best.size() >= kMaxHits) {
+      RankedHit bound;
+      bound.kind = kind;
+      bound.position = position;
+      bound.typeRank = static_cast<int>(e->rank >> 28);
+      bound.seq = bound_seq;
+      if (!before(bound, best.back())) return false;
     }
+    Security* s = MutableSecurity(e->id);
+    // A security can stand at one place more than once (two readings, a compact form).
+    if (!s || s->visit == visit_stamp_) return true;
+    s->visit = visit_stamp_;
+    const int market = static_cast<int>(e->id & 0xFFFF);
+    const data_center::MarketCodeInfo* entry = engine_->GetMarketInfo(market, e->id >> 16);
+    if (!entry) {
+      fw::log::LogError("[KeyBoardSearchMgr] [keyboarddebug] failed to get stock info!!! market[%d], index[%d]",
+                        market, static_cast<int>(e->id >> 16));
+      return true;
+    }
+    RankedHit hit;
+    if (!MatchSecurity(*s, e->id, entry->shtType, query, query_mask, digits, hit)) return true;
+    hit.seq = by_addition ? s->addOrder : e->id;
+    offer(hit);
+    return true;
+  };
+  auto visit_by_rank = [&](SearchSuffixIndex::Range range, int kind, int position) {
+    for (const SearchSuffixIndex::Entry* e = range.begin; e != range.end; ++e)
+      if (!walk_entry(e, kind, position, e->rank & 0x0FFFFFFFu, true)) return;
   };
   // A longer query's place holds its securities in text order, while a hit there ranks by type
   // rank and id: they are walked in that order, sorted a few at a time (a short prefix of a code
@@ -665,29 +672,7 @@ void KeyBoardSearchMgr::RankFromSuffixes(const std::wstring& query, uint64_t que
                           order.begin() + static_cast<std::ptrdiff_t>(sorted), order.end());
       }
       const SearchSuffixIndex::Entry* e = order[i].second;
-      if (best.size() >= kMaxHits) {
-        RankedHit bound;
-        bound.kind = kind;
-        bound.position = position;
-        bound.typeRank = static_cast<int>(e->rank >> 28);
-        bound.seq = e->id;
-        if (!before(bound, best.back())) return;
-      }
-      Security* s = MutableSecurity(e->id);
-      // A security can stand at one place more than once (two readings, a compact form).
-      if (!s || s->visit == visit_stamp_) continue;
-      s->visit = visit_stamp_;
-      const int market = static_cast<int>(e->id & 0xFFFF);
-      const data_center::MarketCodeInfo* entry = engine_->GetMarketInfo(market, e->id >> 16);
-      if (!entry) {
-        fw::log::LogError("[KeyBoardSearchMgr] [keyboarddebug] failed to get stock info!!! market[%d], index[%d]",
-                          market, static_cast<int>(e->id >> 16));
-        continue;
-      }
-      RankedHit hit;
-      if (!MatchSecurity(*s, e->id, entry->shtType, query, query_mask, digits, hit)) continue;
-      hit.seq = e->id;
-      offer(hit);
+      if (!walk_entry(e, kind, position, e->id, false)) return;
     }
   };
   // Whether nothing found at a place of this rank can enter the full list.
