@@ -97,6 +97,29 @@ class ModelSortOrderTest : public ::testing::Test {
   }
   void TearDown() override { store_->ResetForTesting(); }
 
+  // The store merges a full-market answer with these securities' new prices (previous close 10).
+  struct NewPrice {
+    const char* code;
+    double price;
+    int64_t volume;
+  };
+  void Merge(const std::vector<NewPrice>& prices) {
+    std::vector<structs::StockHqItem> items;
+    for (const NewPrice& p : prices) {
+      structs::StockHqItem item;
+      item.shtKind = 3;
+      item.shtMarket = 1;
+      item.sCode = p.code;
+      item.price.dPreClose = 10;
+      item.price.dNowPrice = p.price;
+      item.price.dOpen = item.price.dHigh = item.price.dLow = 10;
+      item.price.lVolume = p.volume;
+      item.price.dAmount = p.price * static_cast<double>(p.volume);
+      items.push_back(item);
+    }
+    store_->UpdateType2StockSimple(items, {"type2StockSimple", 100, 0, 2});
+  }
+
   data_center::CPTDBEngine* store_ = data_center::CPTDBEngine::GetInstance();
 };
 
@@ -171,6 +194,57 @@ TEST_F(ModelSortOrderTest, AKeyAskedTwiceInOneSortIsTheSameKey) {
   std::vector<int> selection;
   ASSERT_EQ(0, model.Sort(2, false, current, selection));
   EXPECT_EQ("ABHDCEFG", model.Letters());
+}
+
+// A full-market answer merged new prices and the model refreshed: a sort on any column orders by
+// the new prices, not by keys an earlier sort read, and every row shows the store as it is now,
+// the rows painted before the refresh and the rows first reached by scrolling alike.
+TEST_F(ModelSortOrderTest, AfterARefreshSortsAndCellsFollowTheNewPrices) {
+  const auto change_text = [](StoreListModel& model, int row) {
+    std::wstring text;
+    COLORREF color = 0, background = 0;
+    UINT format = 0;
+    bool rich = false;
+    EXPECT_EQ(0, model.GetCellData(row, 2, false, text, color, background, format, rich)) << row;
+    return text;
+  };
+  const struct {
+    int column;
+    bool ascending;
+    const char* order;
+  } cases[] = {
+      // C rose to 13 (+30%) and A fell to 9.5 (-5%); the others as before.
+      {2, false, "CBHDAEFG"},
+      {2, true, "ADHBCEFG"},
+      // Columns the answer did not move keep their order.
+      {0, true, "DHABCEFG"},
+      {3, false, "BCAHDEFG"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "column " << c.column << (c.ascending ? " up" : " down"));
+    SetUp();
+    StoreListModel model;
+    int current = 7;  // H
+    std::vector<int> selection;
+    ASSERT_EQ(0, model.Sort(2, false, current, selection));
+    ASSERT_EQ("ABHDCEFG", model.Letters());
+    EXPECT_EQ(L"10.00%", change_text(model, 0));  // the rows on screen before the answer
+    EXPECT_EQ(L"10.00%", change_text(model, 1));
+    Merge({{"600003", 13, 700}, {"600001", 9.5, 500}});
+    model.RefreshData();
+    // Before any sort: the row painted before (A) and a row not read yet (C) show the new prices.
+    EXPECT_EQ(L"-5.00%", change_text(model, 0));
+    EXPECT_EQ(L"30.00%", change_text(model, 4));
+    ASSERT_EQ(0, model.Sort(c.column, c.ascending, current, selection));
+    EXPECT_EQ(c.order, model.Letters());
+    EXPECT_EQ(static_cast<int>(std::string(c.order).find('H')), current) << "the current row stays on H";
+    // Every traded row's cell is its own security's, wherever the sort put it.
+    const std::string order = c.order;
+    EXPECT_EQ(L"30.00%", change_text(model, static_cast<int>(order.find('C'))));
+    EXPECT_EQ(L"-5.00%", change_text(model, static_cast<int>(order.find('A'))));
+    EXPECT_EQ(L"10.00%", change_text(model, static_cast<int>(order.find('B'))));
+    EXPECT_EQ(L"5.00%", change_text(model, static_cast<int>(order.find('H'))));
+  }
 }
 
 }  // namespace
