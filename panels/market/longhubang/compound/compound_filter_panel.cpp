@@ -1,0 +1,403 @@
+#include "panels/market/longhubang/compound/compound_filter_panel.h"
+
+#include <cwchar>
+#include <utility>
+
+#include "base/text/encoding.h"
+#include "data_center/security_id.h"
+#include "data_center/store/ptdb_engine.h"
+#include "panels/market/common/sort_header_item.h"
+#include "ui/controls/date_time_ex_ui.h"
+#include "ui/controls/list_controls_ui.h"
+#include "webapi/data_web.h"
+
+namespace longhubang {
+
+namespace {
+
+// The options that switch one criterion each, as they stand on the bar.
+struct OptionCriterion {
+  const wchar_t* name;
+  int id;
+};
+constexpr OptionCriterion kOptionCriteria[] = {
+    {L"op_mrxw", criterion::kBuySeat},        {L"op_mrbgzxw", criterion::kFollowedSeat},
+    {L"op_wdzx", criterion::kWatched},        {L"op_zjsx", criterion::kMoneyBoth},
+    {L"op_nex_tday_zjsx", criterion::kNextDayMain}, {L"op_remove_kcb", criterion::kRemoveStar},
+    {L"op_remove_cyb", criterion::kRemoveChiNext},
+};
+
+struct TextChoice {
+  const wchar_t* text;
+  int32_t value;
+};
+constexpr TextChoice kStarChoices[] = {{L"全部", 4}, {L"一星", 1}, {L"二星", 2}, {L"三星", 3}};
+constexpr TextChoice kLimitUpChoices[] = {{L"全部", 4}, {L"首板", 1}, {L"2连板", 2}, {L"3连板及以上", 3}};
+constexpr TextChoice kHighLowChoices[] = {{L"全部", 4}, {L"高位", 1}, {L"低位", 2}, {L"其他", 3}};
+
+// The value of |text| among |choices|; |keep| for a text they lack.
+template <size_t N>
+int32_t ChoiceOf(const TextChoice (&choices)[N], const std::wstring& text, int32_t keep) {
+  for (const TextChoice& c : choices)
+    if (text == c.text) return c.value;
+  return keep;
+}
+
+constexpr const wchar_t* kStarButtons[] = {L"btn_all", L"btn_one_start", L"btn_two_start", L"btn_three_start"};
+constexpr int kHeaderOnlyHeight = 38;
+
+}  // namespace
+
+DUI_BEGIN_MESSAGE_MAP(MarketLongHuBangZxsbCompoundFilterPanel, duilib_base::PanelBase<DuiLib::CVerticalLayoutUI>)
+DUI_ON_MSGTYPE(DUI_MSGTYPE_SELECTCHANGED, MarketLongHuBangZxsbCompoundFilterPanel::OnSelectChanged)
+DUI_ON_MSGTYPE(DUI_MSGTYPE_ITEMSELECT, MarketLongHuBangZxsbCompoundFilterPanel::OnItemSelect)
+DUI_ON_MSGTYPE(DUI_MSGTYPE_HEADERCLICK, MarketLongHuBangZxsbCompoundFilterPanel::OnHeaderClick)
+DUI_ON_MSGTYPE_CTRNAME(DuiLib::CDateTimeExUI::kSetTimeNotify, L"select_datetime",
+                       MarketLongHuBangZxsbCompoundFilterPanel::OnDatePicked)
+DUI_ON_CLICK_CTRNAME(L"retry_load", MarketLongHuBangZxsbCompoundFilterPanel::OnRetry)
+DUI_ON_CLICK_CTRNAME(L"zxsb_reset_filter_btn", MarketLongHuBangZxsbCompoundFilterPanel::OnResetAll)
+DUI_END_MESSAGE_MAP()
+
+MarketLongHuBangZxsbCompoundFilterPanel::MarketLongHuBangZxsbCompoundFilterPanel(const PageCreateContext& context)
+    : KitPageWith(context, kLayout),
+      list_replies_(ui_data::web_answers::GetLhbLastestOnListStock{},
+                    [this](bool ok, const data_web_signal::GetLhbLastestOnListStockRsp& r) { OnStockList(ok, r); }),
+      seat_replies_(ui_data::web_answers::GetLhbLastestOnListStockBranch{},
+                    [this](bool ok, const data_web_signal::GetLhbLastestOnListStockBranchRsp& r) { OnSeats(ok, r); }) {
+  RegisterSortHeaderItem();
+  controller_.SetHandler(this);
+}
+
+MarketLongHuBangZxsbCompoundFilterPanel::~MarketLongHuBangZxsbCompoundFilterPanel() {
+  alive_->page = nullptr;
+  controller_.StopGetData();
+}
+
+std::vector<page_kit::RoleBinding> MarketLongHuBangZxsbCompoundFilterPanel::Roles() {
+  return {
+      page_kit::OptionalRole("main_tab", L"lhb_zxsb_tab", &main_tab_),
+      page_kit::OptionalRole("seat_tab", L"lhb_zxsb_sub_tab", &seat_tab_),
+      page_kit::OptionalRole("list", L"list_zxsb_stock", &list_),
+      page_kit::OptionalRole("nodata_tip", L"list_zxsb_stock_nodata_tip", &nodata_tip_),
+      page_kit::OptionalRole("date", L"select_datetime", &picker_),
+      page_kit::OptionalRole("next_day", L"op_nex_tday_zjsx", &next_day_option_),
+      page_kit::OptionalRole("all_stars", L"btn_all", &all_stars_),
+      page_kit::OptionalRole("limit_up", L"com_limit_up_tag", &limit_combo_),
+      page_kit::OptionalRole("high_low", L"com_high_low_tag", &position_combo_),
+      page_kit::OptionalRole("search_edit", L"zxsb_search_edit", &search_edit_),
+      page_kit::OptionalRole("search_tip", L"zxsb_search_tip_label", &search_tip_),
+      page_kit::OptionalRole("buy_list", L"list_buy_office", &buy_list_),
+      page_kit::OptionalRole("sell_list", L"list_sell_office", &sell_list_),
+  };
+}
+
+bool MarketLongHuBangZxsbCompoundFilterPanel::OnCreated() {
+  if (!GetManager()) return true;
+  if (list_) BuildListHeader(list_->GetHeader());
+  alive_->page = this;
+  Follow(
+      [alive = alive_.get()] {
+        if (alive->page) alive->page->OnShown();
+      },
+      [alive = alive_.get()] {
+        if (alive->page) alive->page->OnHidden();
+      },
+      alive_);
+  // The picker announces the latest trading day, which loads it; without trading days the
+  // service's newest list is asked.
+  if (picker_) picker_->InitTradeDays(false);
+  const int32_t picked = picker_ ? picker_->GetSelectDate() : 0;
+  if (picked && picked != current_day_) LoadDay(picked);
+  if (!list_request_) {
+    RequestList();
+    SetPageState(1);
+  }
+  FollowRelationInNextDayOption();
+  return true;
+}
+
+void MarketLongHuBangZxsbCompoundFilterPanel::SelectTab(DuiLib::CTabLayoutUI* tab, int page) {
+  if (tab) tab->SelectItem(page);
+}
+
+void MarketLongHuBangZxsbCompoundFilterPanel::SetPageState(int state) {
+  if (!list_ || !main_tab_ || !nodata_tip_) return;
+  if (state == 2) {
+    list_->SetFixedHeight(kHeaderOnlyHeight);
+    nodata_tip_->SetVisible(true);
+    main_tab_->SelectItem(0);
+    return;
+  }
+  list_->SetFixedHeight(0);
+  nodata_tip_->SetVisible(false);
+  main_tab_->SelectItem(state);
+  if (state == 1) loading_ = true;
+}
+
+void MarketLongHuBangZxsbCompoundFilterPanel::RequestList() {
+  if (list_request_) list_replies_.Forget(list_request_);
+  list_request_ = DataWeb::GetInstance()->GetLhbLastestOnListStock(current_day_);
+  list_replies_.Expect(list_request_);
+}
+
+void MarketLongHuBangZxsbCompoundFilterPanel::UpdateRelation() {
+  second_latest_ = 0;
+  if (picker_ && picker_->enabledDays.size() >= 2) {
+    const SYSTEMTIME& d = picker_->enabledDays[picker_->enabledDays.size() - 2];
+    second_latest_ = d.wYear * 10000 + d.wMonth * 100 + d.wDay;
+  }
+  if (current_day_ < second_latest_)
+    relation_ = DateRelation::kEarlier;
+  else if (current_day_ == second_latest_)
+    relation_ = DateRelation::kSecondLatest;
+  else
+    relation_ = DateRelation::kLater;
+}
+
+void MarketLongHuBangZxsbCompoundFilterPanel::FollowRelationInNextDayOption() {
+  if (!next_day_option_) return;
+  if (relation_ == DateRelation::kSecondLatest || relation_ == DateRelation::kEarlier) {
+    next_day_option_->SetEnabled(true);
+    return;
+  }
+  next_day_option_->Selected(false, false);
+  next_day_option_->SetEnabled(false);
+  criteria_.SetCriterion(false, criterion::kNextDayMain);
+}
+
+void MarketLongHuBangZxsbCompoundFilterPanel::LoadDay(int32_t day) {
+  if (day == current_day_) return;
+  current_day_ = day;
+  UpdateRelation();
+  RequestList();
+  SetPageState(1);
+  if (search_edit_) search_edit_->SetText(L"");
+  if (search_tip_) search_tip_->SetVisible(false);
+  criteria_.selections().industries.clear();
+  criteria_.selections().concepts.clear();
+  criteria_.SetCriterion(false, criterion::kIndustry);
+  criteria_.SetCriterion(false, criterion::kHotConcept);
+}
+
+void MarketLongHuBangZxsbCompoundFilterPanel::OnDatePicked(DuiLib::TNotifyUI&) {
+  if (picker_) LoadDay(picker_->GetSelectDate());
+}
+
+void MarketLongHuBangZxsbCompoundFilterPanel::OnRetry(DuiLib::TNotifyUI&) {
+  RequestList();
+  SetPageState(1);
+}
+
+void MarketLongHuBangZxsbCompoundFilterPanel::OnStockList(bool ok, const data_web_signal::GetLhbLastestOnListStockRsp& reply) {
+  if (reply.id != list_request_) return;
+  loading_ = false;
+  first_load_ = false;
+  if (!ok) {
+    if (list_) list_->SetFixedHeight(0);
+    if (nodata_tip_) nodata_tip_->SetVisible(false);
+    SelectTab(main_tab_, 3);
+    SelectTab(seat_tab_, 2);
+    return;
+  }
+  if (reply.stocks.empty()) {
+    SetPageState(2);
+    SelectTab(seat_tab_, 2);
+    return;
+  }
+  SetPageState(0);
+  SelectTab(seat_tab_, 0);
+  all_rows_ = reply.stocks;
+  next_day_available_ = reply.nextDayAvailable;
+  if (list_) list_->RemoveAll();
+  const int32_t day = all_rows_.front().tradeDate;
+  if (picker_ && day != current_day_) {
+    current_day_ = day;
+    UpdateRelation();
+    // The picker announces the day it is given, which finds it shown.
+    picker_->PickDate(day / 10000, day / 100 % 100, day % 100);
+  }
+  FollowRelationInNextDayOption();
+  RefreshList(false);
+}
+
+void MarketLongHuBangZxsbCompoundFilterPanel::RefreshList(bool quotes_only) {
+  if (!list_) return;
+  if (quotes_only) {
+    if (loading_) return;
+    for (int i = 0; i < list_->GetCount(); ++i) {
+      CListContainerElementExUI* row = AsListRowEx(list_->GetItemAt(i));
+      if (!row) continue;
+      const data_center::structs::StkInfo stock =
+          data_center::SecurityIDToStock(static_cast<int32_t>(std::wcstol(row->GetUserData().GetData(), nullptr, 10)));
+      FillRow(row, stock.market, {}, i, true, stock.code, relation_);
+    }
+    return;
+  }
+  if (search_tip_) search_tip_->SetVisible(false);
+  shown_rows_ = criteria_.Apply(all_rows_);
+  ZxsbRows rest = shown_rows_;
+  // Items of rows that pass again are refilled in place; the others are hidden.
+  int position = 0;
+  for (int i = 0; i < list_->GetCount(); ++i) {
+    CListContainerElementExUI* row = AsListRowEx(list_->GetItemAt(i));
+    if (!row) continue;
+    if (std::wcstol(row->GetUserData().GetData(), nullptr, 10) == 0) continue;
+    const wchar_t* id = row->GetCustomAttribute(L"id");
+    const long index = id ? std::wcstol(id, nullptr, 10) : -1;
+    auto found = rest.end();
+    for (auto it = rest.begin(); it != rest.end(); ++it)
+      if (it->index == index) {
+        found = it;
+        break;
+      }
+    if (found == rest.end()) {
+      row->SetVisible(false);
+      continue;
+    }
+    row->SetVisible(true);
+    FillRow(row, static_cast<int16_t>(found->market), *found, position++, false, found->code, relation_);
+    rest.erase(found);
+  }
+  for (const data_web_signal::LhbOnListStock& stock : rest) {
+    DuiLib::CControlUI* made = nullptr;
+    if (!row_builder_) {
+      row_builder_ = std::make_unique<DuiLib::CDialogBuilder>();
+      made = row_builder_->Create(kStockRowLayout, nullptr, nullptr, GetManager(), nullptr);
+    } else {
+      made = row_builder_->Create(nullptr, GetManager(), nullptr);
+    }
+    CListContainerElementExUI* row = AsListRowEx(made);
+    if (!row) {
+      delete made;
+      break;
+    }
+    list_->Add(row);
+    FillRow(row, static_cast<int16_t>(stock.market), stock, list_->GetCount() - 1, false, stock.code, relation_);
+  }
+  sort_.Resort(list_);
+  for (int i = 0; i < list_->GetCount(); ++i) {
+    DuiLib::CControlUI* item = list_->GetItemAt(i);
+    if (item && item->IsVisible()) {
+      list_->SelectItem(i, false);
+      break;
+    }
+  }
+}
+
+void MarketLongHuBangZxsbCompoundFilterPanel::ShowRow(int index) {
+  CListContainerElementExUI* row = list_ ? AsListRowEx(list_->GetItemAt(index)) : nullptr;
+  if (!row) return;
+  const data_center::structs::StkInfo stock =
+      data_center::SecurityIDToStock(static_cast<int32_t>(std::wcstol(row->GetUserData().GetData(), nullptr, 10)));
+  if (stock.code.empty()) return;
+  SelectTab(seat_tab_, 1);
+  if (seat_request_) seat_replies_.Forget(seat_request_);
+  seat_request_ = DataWeb::GetInstance()->GetLhbLastestOnListStockBranch(current_day_, Utf8ToWide(stock.code),
+                                                                         static_cast<int>(row->GetTag()));
+  seat_replies_.Expect(seat_request_);
+}
+
+void MarketLongHuBangZxsbCompoundFilterPanel::FillSeats(DuiLib::CContainerUI* list,
+                                                        const std::vector<data_web_signal::LhbBranch>& seats) {
+  if (!list) return;
+  for (size_t i = 0; i < seats.size(); ++i) {
+    DuiLib::CControlUI* made = nullptr;
+    if (!seat_builder_) {
+      seat_builder_ = std::make_unique<DuiLib::CDialogBuilder>();
+      made = seat_builder_->Create(kSeatRowLayout, nullptr, nullptr, GetManager(), nullptr);
+    } else {
+      made = seat_builder_->Create(nullptr, GetManager(), nullptr);
+    }
+    if (!made) return;
+    list->Add(made);
+    FillBranchItem(made, seats, i);
+  }
+}
+
+void MarketLongHuBangZxsbCompoundFilterPanel::OnSeats(bool ok, const data_web_signal::GetLhbLastestOnListStockBranchRsp& reply) {
+  if (reply.id != seat_request_) return;
+  buy_seats_ = reply.buyBranch;
+  sell_seats_ = reply.sellBranch;
+  if (ok) {
+    if (buy_list_) buy_list_->RemoveAll();
+    if (sell_list_) sell_list_->RemoveAll();
+  }
+  if (!ok || (buy_seats_.empty() && sell_seats_.empty())) {
+    SelectTab(seat_tab_, 2);
+    return;
+  }
+  FillSeats(buy_list_, buy_seats_);
+  FillSeats(sell_list_, sell_seats_);
+  SelectTab(seat_tab_, 0);
+}
+
+void MarketLongHuBangZxsbCompoundFilterPanel::SwitchAndRefresh(bool on, int id) {
+  criteria_.SetCriterion(on, id);
+  RefreshList(false);
+}
+
+void MarketLongHuBangZxsbCompoundFilterPanel::OnSelectChanged(DuiLib::TNotifyUI& msg) {
+  auto* option = dynamic_cast<DuiLib::COptionUI*>(msg.pSender);
+  if (!option) return;
+  const std::wstring name = option->GetName().GetData();
+  for (const OptionCriterion& o : kOptionCriteria)
+    if (name == o.name) return SwitchAndRefresh(option->IsSelected(), o.id);
+  for (const wchar_t* star : kStarButtons) {
+    if (name != star) continue;
+    if (!option->IsSelected()) return;
+    ZxsbSelections& s = criteria_.selections();
+    s.star = ChoiceOf(kStarChoices, option->GetText().GetData(), s.star);
+    FollowRelationInNextDayOption();
+    return SwitchAndRefresh(s.star != 4, criterion::kStar);
+  }
+}
+
+void MarketLongHuBangZxsbCompoundFilterPanel::OnItemSelect(DuiLib::TNotifyUI& msg) {
+  if (msg.pSender == list_) return ShowRow(static_cast<int>(msg.wParam));
+  ZxsbSelections& s = criteria_.selections();
+  if (msg.pSender == limit_combo_ && limit_combo_) {
+    s.limit_up = ChoiceOf(kLimitUpChoices, limit_combo_->GetText().GetData(), s.limit_up);
+    return SwitchAndRefresh(s.limit_up != 4, criterion::kLimitUp);
+  }
+  if (msg.pSender == position_combo_ && position_combo_) {
+    s.high_low = ChoiceOf(kHighLowChoices, position_combo_->GetText().GetData(), s.high_low);
+    return SwitchAndRefresh(s.high_low != 4, criterion::kHighLow);
+  }
+}
+
+void MarketLongHuBangZxsbCompoundFilterPanel::OnResetAll(DuiLib::TNotifyUI&) {
+  if (search_edit_) search_edit_->SetText(L"");
+  if (search_tip_) search_tip_->SetVisible(false);
+  DuiLib::CPaintManagerUI* pm = GetManager();
+  for (const wchar_t* name : {L"op_zjsx", L"op_nex_tday_zjsx", L"op_remove_kcb", L"op_remove_cyb"}) {
+    auto* option = dynamic_cast<DuiLib::COptionUI*>(pm ? pm->FindSubControlByName(this, name) : nullptr);
+    if (option && option->IsSelected()) option->Selected(false);
+  }
+  for (int id : {criterion::kIndustry, criterion::kHotConcept, criterion::kMoneyBoth, criterion::kNextDayMain})
+    criteria_.SetCriterion(false, id);
+  if (all_stars_) all_stars_->Selected(true);
+  criteria_.selections().concepts.clear();
+  for (DuiLib::CComboUI* combo : {limit_combo_, position_combo_})
+    if (combo) combo->SelectItem(0, false);
+  // The next-day option follows the day, also when "全部" was already selected and reported
+  // no change.
+  FollowRelationInNextDayOption();
+  RefreshList(false);
+}
+
+void MarketLongHuBangZxsbCompoundFilterPanel::OnHeaderClick(DuiLib::TNotifyUI& msg) { sort_.OnHeaderClick(msg); }
+
+void MarketLongHuBangZxsbCompoundFilterPanel::OnShown() {
+  if (!first_load_) RequestList();
+  controller_.StartGetData();
+}
+
+void MarketLongHuBangZxsbCompoundFilterPanel::OnHidden() { controller_.StopGetData(); }
+
+double MarketLongHuBangZxsbCompoundFilterPanel::GetQuoteValue(int16_t market, const std::string& code) {
+  data_center::structs::HStockHq quote;
+  data_center::CPTDBEngine::GetInstance()->GetCurrStockData(market, code, quote);
+  return quote.mfFlow.dFlowTotal;
+}
+
+}  // namespace longhubang
