@@ -57,6 +57,7 @@ class MarketLongHuBangZxsbCompoundFilterPanel : public page_kit::KitPageWith<>,
   const ZxsbRows& all_rows() const { return all_rows_; }
   const ZxsbRows& shown_rows() const { return shown_rows_; }
   const ZxsbCriteriaSet& criteria() const { return criteria_; }
+  int64_t list_request_id() const { return list_request_; }
   const std::vector<data_web_signal::LhbBranch>& buy_seats() const { return buy_seats_; }
   const std::vector<data_web_signal::LhbBranch>& sell_seats() const { return sell_seats_; }
   MarketLongHuBangZxsbCompoundFilterController& controller() { return controller_; }

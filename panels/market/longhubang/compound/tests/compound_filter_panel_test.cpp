@@ -1,0 +1,259 @@
+// The compound-filter page as sub-page 2 of page 50 on the page fixture, against the seeded
+// market and an installed list of trading days: the day's stocks as rows, the days and their
+// relation to the next-day option, the filter bar's criteria, the list's failure and empty
+// states, and the reset of every filter.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/text/encoding.h"
+#include "panels/market/common/row_cells.h"
+#include "panels/market/longhubang/compound/compound_filter_panel.h"
+#include "panels/market/longhubang/compound/zxsb_criteria.h"
+#include "panels/market/longhubang/tests/sub_page_test.h"
+#include "platform/gdi.h"
+#include "testing/market/calendar.h"
+#include "testing/web_server/lhb_replies.h"
+#include "ui/controls/date_time_ex_ui.h"
+#include "ui/controls/list_controls_ui.h"
+#include "webapi/web_signal_hubs.h"
+
+namespace longhubang_test {
+namespace {
+
+using longhubang::DateRelation;
+using longhubang::MarketLongHuBangZxsbCompoundFilterPanel;
+namespace criterion = longhubang::criterion;
+namespace web = qrvl_testing::web;
+
+class CompoundFilterPanelTest : public SubPageTest<MarketLongHuBangZxsbCompoundFilterPanel> {
+ protected:
+  void SetUp() override {
+    SubPageTest::SetUp();
+    if (std::getenv("QRVL_TEST_PNG_DIR")) platform::gdi::SetBoxFontMode(false);
+    days_ = qrvl_testing::market::TradingDaysEndingAt(Model()->trade_date(), 5);
+    const std::vector<int32_t> days = days_;
+    DuiLib::SetTradeDaysProvider([days] { return days; });
+  }
+  void TearDown() override {
+    DuiLib::SetTradeDaysProvider({});
+    SubPageTest::TearDown();
+  }
+  // Opens the page and waits for the latest day's rows.
+  MarketLongHuBangZxsbCompoundFilterPanel* OpenLoaded() {
+    MarketLongHuBangZxsbCompoundFilterPanel* page = Create();
+    if (!page) return nullptr;
+    return TickUntil([&] { return !VisibleCodes(page).empty(); }, 20) ? page : nullptr;
+  }
+  // The codes of the rows the user sees, top down.
+  static std::vector<std::string> VisibleCodes(MarketLongHuBangZxsbCompoundFilterPanel* page) {
+    std::vector<std::string> codes;
+    auto* list = Of<DuiLib::CListUI>(page, "list");
+    for (int i = 0; list && i < list->GetCount(); ++i) {
+      CListContainerElementExUI* row = AsListRowEx(list->GetItemAt(i));
+      if (!row || !row->IsVisible()) continue;
+      DuiLib::CLabelUI* code = market_common::RowCells(row).Label(L"code");
+      codes.push_back(code ? WideToUtf8(code->GetText().str()) : "<none>");
+    }
+    return codes;
+  }
+  static std::vector<std::string> CodesOf(const longhubang::ZxsbRows& rows) {
+    std::vector<std::string> codes;
+    for (const auto& r : rows) codes.push_back(r.code);
+    return codes;
+  }
+  size_t ListRequests() { return web_service().RequestsFor("IDR_URL_GET_LHB_ZXSB_STOCK").size(); }
+  // Picks |day| in the date picker as the user does.
+  static void Pick(MarketLongHuBangZxsbCompoundFilterPanel* page, int32_t day) {
+    Of<DuiLib::CDateTimeExUI>(page, "date")->PickDate(day / 10000, day / 100 % 100, day % 100);
+  }
+  void SetOption(MarketLongHuBangZxsbCompoundFilterPanel* page, const wchar_t* name, bool on) {
+    auto* option = dynamic_cast<DuiLib::COptionUI*>(page->GetManager()->FindSubControlByName(page, name));
+    ASSERT_NE(nullptr, option) << WideToUtf8(name);
+    option->Selected(on);
+  }
+  void SendList(int64_t id, int result, std::vector<data_web_signal::LhbOnListStock> stocks) {
+    data_web_signal::GetLhbLastestOnListStockRsp reply;
+    reply.id = id;
+    reply.stocks = std::move(stocks);
+    data_web_signal::GetLhbSignalHub()->m_sigGetLhbLastestOnListStock(result, reply);
+  }
+
+  std::vector<int32_t> days_;
+};
+
+TEST_F(CompoundFilterPanelTest, TheLatestDaysStocksShowInReplyOrderWithEveryFilterOff) {
+  MarketLongHuBangZxsbCompoundFilterPanel* page = OpenLoaded();
+  ASSERT_NE(nullptr, page);
+  const auto listed = web::TopTraderListed(*Model());
+  EXPECT_EQ(CodesOf(page->all_rows()), VisibleCodes(page)) << "every row in reply order";
+  EXPECT_EQ(listed.size(), page->all_rows().size());
+  EXPECT_EQ(Model()->trade_date(), page->current_day());
+  EXPECT_EQ(Model()->trade_date(), Of<DuiLib::CDateTimeExUI>(page, "date")->GetSelectDate());
+  EXPECT_EQ(DateRelation::kLater, page->relation());
+  EXPECT_FALSE(Of(page, "next_day")->IsEnabled()) << "the latest day has no next day yet";
+  EXPECT_EQ(0, TabOf(page, "main_tab"));
+  // The first row is selected, which asks its seats for the day.
+  ASSERT_TRUE(TickUntil([&] { return TabOf(page, "seat_tab") != 1; }, 20));
+  const auto seats = web_service().RequestsFor("IDR_URL_GET_LHB_ZXSB_STOCK_BRANCH");
+  ASSERT_FALSE(seats.empty());
+  EXPECT_NE(std::string::npos, seats.back().target.find("tradedate=" + std::to_string(page->current_day())));
+}
+
+TEST_F(CompoundFilterPanelTest, PickedDaysAskTheirListAndSetTheNextDayOption) {
+  MarketLongHuBangZxsbCompoundFilterPanel* page = OpenLoaded();
+  ASSERT_NE(nullptr, page);
+  const int32_t latest = days_.back(), second = days_[days_.size() - 2], earlier = days_[days_.size() - 4];
+  struct Case {
+    const char* what;
+    int32_t day;
+    bool asks;
+    DateRelation relation;
+    bool next_day_enabled;
+  } cases[] = {
+      {"the shown day picked again sends nothing", latest, false, DateRelation::kLater, false},
+      {"the day before the latest enables the next-day option", second, true, DateRelation::kSecondLatest, true},
+      {"an earlier day keeps it enabled", earlier, true, DateRelation::kEarlier, true},
+      {"back to the latest day disables it", latest, true, DateRelation::kLater, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const size_t before = ListRequests();
+    Pick(page, c.day);
+    if (c.asks) {
+      ASSERT_TRUE(TickUntil([&] { return ListRequests() > before; }, 20));
+      EXPECT_NE(std::string::npos, web_service().RequestsFor("IDR_URL_GET_LHB_ZXSB_STOCK").back().target.find(
+                                       "tradedate=" + std::to_string(c.day)));
+      ASSERT_TRUE(TickUntil([&] { return TabOf(page, "main_tab") == 0 && !page->all_rows().empty() &&
+                                         page->all_rows().front().tradeDate == c.day; }, 20));
+    }
+    EXPECT_EQ(before + (c.asks ? 1 : 0), ListRequests());
+    EXPECT_EQ(c.day, page->current_day());
+    EXPECT_EQ(c.relation, page->relation());
+    EXPECT_EQ(c.next_day_enabled, Of(page, "next_day")->IsEnabled());
+  }
+}
+
+TEST_F(CompoundFilterPanelTest, TheNextDayCriterionDropsWhenTheLatestDayComesBack) {
+  MarketLongHuBangZxsbCompoundFilterPanel* page = OpenLoaded();
+  ASSERT_NE(nullptr, page);
+  Pick(page, days_[days_.size() - 2]);
+  ASSERT_TRUE(TickUntil([&] { return TabOf(page, "main_tab") == 0 && page->relation() == DateRelation::kSecondLatest; }, 20));
+  SetOption(page, L"op_nex_tday_zjsx", true);
+  EXPECT_TRUE(page->criteria().IsOn(criterion::kNextDayMain));
+  Pick(page, days_.back());
+  ASSERT_TRUE(TickUntil([&] { return TabOf(page, "main_tab") == 0 && page->relation() == DateRelation::kLater; }, 20));
+  EXPECT_FALSE(page->criteria().IsOn(criterion::kNextDayMain));
+  EXPECT_FALSE(Of<DuiLib::COptionUI>(page, "next_day")->IsSelected());
+}
+
+TEST_F(CompoundFilterPanelTest, AFailedListShowsTheRetryPageAndAnEmptyDayTheTipOverTheOldRows) {
+  MarketLongHuBangZxsbCompoundFilterPanel* page = OpenLoaded();
+  ASSERT_NE(nullptr, page);
+  const std::vector<std::string> shown = VisibleCodes(page);
+
+  const size_t before = ListRequests();
+  Click(page, L"retry_load");
+  EXPECT_EQ(1, TabOf(page, "main_tab")) << "loading";
+  SendList(page->list_request_id(), 0, {});
+  EXPECT_EQ(3, TabOf(page, "main_tab"));
+  EXPECT_EQ(2, TabOf(page, "seat_tab"));
+  ASSERT_TRUE(TickUntil([&] { return ListRequests() > before; }, 20)) << "retry asks again";
+
+  Click(page, L"retry_load");
+  SendList(page->list_request_id(), 1, {});
+  EXPECT_EQ(0, TabOf(page, "main_tab"));
+  EXPECT_TRUE(Of(page, "nodata_tip")->IsVisible());
+  EXPECT_EQ(38, Of(page, "list")->GetFixedHeight()) << "the header only";
+  EXPECT_EQ(shown, VisibleCodes(page)) << "the previous day's rows stay";
+
+  // A reply to an older request changes nothing.
+  SendList(page->list_request_id() - 1, 0, {});
+  EXPECT_EQ(0, TabOf(page, "main_tab"));
+}
+
+TEST_F(CompoundFilterPanelTest, FilterOptionsNarrowTheRowsAndAllSwitchesThemOff) {
+  MarketLongHuBangZxsbCompoundFilterPanel* page = OpenLoaded();
+  ASSERT_NE(nullptr, page);
+  const longhubang::ZxsbRows all = page->all_rows();
+  // Each option against its criterion's own result over the day's rows.
+  struct Case {
+    const wchar_t* option;
+    std::unique_ptr<longhubang::LhbZxsbCriteria> criterion;
+  };
+  Case cases[4];
+  cases[0] = {L"op_mrxw", std::make_unique<longhubang::LhbZxsbCriteriaBuySeat>()};
+  cases[1] = {L"op_zjsx", std::make_unique<longhubang::LhbZxsbCriteriaZj>()};
+  cases[2] = {L"op_remove_kcb", std::make_unique<longhubang::LhbZxsbCriteriaRemoveKCB>()};
+  cases[3] = {L"op_remove_cyb", std::make_unique<longhubang::LhbZxsbCriteriaRemoveCYB>()};
+  bool some_narrowed = false;
+  for (Case& c : cases) {
+    SCOPED_TRACE(WideToUtf8(c.option));
+    longhubang::ZxsbRows copy = all;
+    const longhubang::ZxsbRows kept = c.criterion->Filter(copy);
+    some_narrowed = some_narrowed || (!kept.empty() && kept.size() < all.size());
+    SetOption(page, c.option, true);
+    EXPECT_EQ(CodesOf(kept), VisibleCodes(page));
+    EXPECT_EQ(all.size(), static_cast<size_t>(Of<DuiLib::CListUI>(page, "list")->GetCount())) << "items are kept, hidden";
+    SetOption(page, c.option, false);
+    EXPECT_EQ(CodesOf(all), VisibleCodes(page)) << "every row again, in reply order";
+  }
+  EXPECT_TRUE(some_narrowed) << "the seeded day must have rows an option drops";
+  SetOption(page, L"op_mrxw", true);
+  const std::vector<std::string> with_buy_seat = VisibleCodes(page);
+
+  // A combo's choice, then its "全部": the criterion goes off instead of filtering by 4.
+  auto* combo = Of<DuiLib::CComboUI>(page, "limit_up");
+  ASSERT_NE(nullptr, combo);
+  combo->SelectItem(1);
+  EXPECT_TRUE(page->criteria().IsOn(criterion::kLimitUp));
+  combo->SelectItem(0);
+  EXPECT_FALSE(page->criteria().IsOn(criterion::kLimitUp));
+  EXPECT_EQ(with_buy_seat, VisibleCodes(page));
+
+  // A star button, then "全部".
+  SetOption(page, L"btn_three_start", true);
+  EXPECT_TRUE(page->criteria().IsOn(criterion::kStar));
+  EXPECT_EQ(3, page->criteria().selections().star);
+  SetOption(page, L"btn_all", true);
+  EXPECT_FALSE(page->criteria().IsOn(criterion::kStar));
+
+  SetOption(page, L"op_mrxw", false);
+  EXPECT_EQ(CodesOf(all), VisibleCodes(page)) << "every row again, in reply order";
+}
+
+TEST_F(CompoundFilterPanelTest, ResetAllFollowsTheDayInTheNextDayOptionWhenAllStarsWasSelected) {
+  MarketLongHuBangZxsbCompoundFilterPanel* page = OpenLoaded();
+  ASSERT_NE(nullptr, page);
+  Pick(page, days_[days_.size() - 2]);
+  ASSERT_TRUE(TickUntil([&] { return TabOf(page, "main_tab") == 0 && page->relation() == DateRelation::kSecondLatest; }, 20));
+  ASSERT_TRUE(Of<DuiLib::COptionUI>(page, "all_stars")->IsSelected());
+  SetOption(page, L"op_nex_tday_zjsx", true);
+  SetOption(page, L"op_zjsx", true);
+  SetOption(page, L"op_remove_kcb", true);
+  Of<DuiLib::CComboUI>(page, "high_low")->SelectItem(1);
+
+  Click(page, L"zxsb_reset_filter_btn");
+  auto* next_day = Of<DuiLib::COptionUI>(page, "next_day");
+  EXPECT_FALSE(next_day->IsSelected());
+  EXPECT_TRUE(next_day->IsEnabled()) << "the day before the latest has a next day";
+  for (int id : {criterion::kNextDayMain, criterion::kMoneyBoth, criterion::kRemoveStar, criterion::kHighLow})
+    EXPECT_FALSE(page->criteria().IsOn(id)) << id;
+  EXPECT_EQ(CodesOf(page->all_rows()), VisibleCodes(page));
+}
+
+TEST_F(CompoundFilterPanelTest, PictureWithTwoCriteriaOn) {
+  MarketLongHuBangZxsbCompoundFilterPanel* page = OpenLoaded();
+  ASSERT_NE(nullptr, page);
+  SetOption(page, L"op_mrxw", true);
+  SetOption(page, L"op_remove_kcb", true);
+  EXPECT_FALSE(VisibleCodes(page).empty());
+  ASSERT_TRUE(TickUntil([&] { return TabOf(page, "seat_tab") == 0; }, 20));
+  SavePagePng("compound_filter_page");
+}
+
+}  // namespace
+}  // namespace longhubang_test
