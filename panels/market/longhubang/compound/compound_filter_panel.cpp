@@ -3,6 +3,7 @@
 #include <cwchar>
 #include <utility>
 
+#include "base/files/app_paths.h"
 #include "base/text/encoding.h"
 #include "data_center/security_id.h"
 #include "data_center/store/ptdb_engine.h"
@@ -45,6 +46,16 @@ int32_t ChoiceOf(const TextChoice (&choices)[N], const std::wstring& text, int32
 
 constexpr const wchar_t* kStarButtons[] = {L"btn_all", L"btn_one_start", L"btn_two_start", L"btn_three_start"};
 constexpr int kHeaderOnlyHeight = 38;
+constexpr int16_t kBlockMarket = 8;
+constexpr const wchar_t* kStarChartFolder = L"work/thmr2/";  // below the application data folder
+constexpr const wchar_t* kStarChartRemoteFolder = L"/KData/sector_star_chart/";
+
+bool BlockName(const std::string& code, std::wstring* name) {
+  std::string found;
+  if (!data_center::CPTDBEngine::GetInstance()->GetMarketCodeInfo(kBlockMarket, code, found)) return false;
+  *name = AnsiToWide(found.c_str());
+  return true;
+}
 
 }  // namespace
 
@@ -63,7 +74,9 @@ MarketLongHuBangZxsbCompoundFilterPanel::MarketLongHuBangZxsbCompoundFilterPanel
       list_replies_(ui_data::web_answers::GetLhbLastestOnListStock{},
                     [this](bool ok, const data_web_signal::GetLhbLastestOnListStockRsp& r) { OnStockList(ok, r); }),
       seat_replies_(ui_data::web_answers::GetLhbLastestOnListStockBranch{},
-                    [this](bool ok, const data_web_signal::GetLhbLastestOnListStockBranchRsp& r) { OnSeats(ok, r); }) {
+                    [this](bool ok, const data_web_signal::GetLhbLastestOnListStockBranchRsp& r) { OnSeats(ok, r); }),
+      star_chart_replies_(ui_data::web_answers::GetFileCdnFirst{},
+                          [this](bool ok, const data_web_signal::HttpRequestFileCDNFirstRsp& r) { OnStarChartFile(ok, r); }) {
   RegisterSortHeaderItem();
   controller_.SetHandler(this);
 }
@@ -170,6 +183,7 @@ void MarketLongHuBangZxsbCompoundFilterPanel::LoadDay(int32_t day) {
   current_day_ = day;
   UpdateRelation();
   RequestList();
+  FetchStarChart();
   SetPageState(1);
   if (search_edit_) search_edit_->SetText(L"");
   if (search_tip_) search_tip_->SetVisible(false);
@@ -213,11 +227,43 @@ void MarketLongHuBangZxsbCompoundFilterPanel::OnStockList(bool ok, const data_we
   if (picker_ && day != current_day_) {
     current_day_ = day;
     UpdateRelation();
+    FetchStarChart();
     // The picker announces the day it is given, which finds it shown.
     picker_->PickDate(day / 10000, day / 100 % 100, day % 100);
   }
   FollowRelationInNextDayOption();
   RefreshList(false);
+}
+
+void MarketLongHuBangZxsbCompoundFilterPanel::FetchStarChart() {
+  auto cached = star_chart_cache_.find(current_day_);
+  if (cached != star_chart_cache_.end() && !cached->second.empty()) {
+    hot_concepts_ = cached->second;
+    return;
+  }
+  DataWeb* web = DataWeb::GetInstance();
+  if (!web) return;
+  HttpRequestFileCDNFirstInfo info;
+  info.id = web->NextRequestId();
+  info.fileName = L"sector_star_chart_" + std::to_wstring(current_day_) + L".txt";
+  info.path = kStarChartRemoteFolder + info.fileName;
+  info.localPath = GetAppDataDir() + kStarChartFolder + info.fileName;
+  info.cdnFirst = true;
+  if (star_chart_request_) star_chart_replies_.Forget(star_chart_request_);
+  star_chart_request_ = info.id;
+  star_chart_replies_.Expect(info.id);
+  web->GetFileCdnFirst(info);
+}
+
+void MarketLongHuBangZxsbCompoundFilterPanel::OnStarChartFile(bool ok, const data_web_signal::HttpRequestFileCDNFirstRsp& reply) {
+  if (reply.id != star_chart_request_) return;
+  if (ok) {
+    hot_concepts_ = LoadSectorStarChartFile(GetAppDataDir() + kStarChartFolder + reply.fileName, BlockName);
+    star_chart_cache_[current_day_] = hot_concepts_;
+    return;
+  }
+  auto cached = star_chart_cache_.find(current_day_);
+  hot_concepts_ = cached != star_chart_cache_.end() ? cached->second : std::vector<SectorStarChartItem>();
 }
 
 void MarketLongHuBangZxsbCompoundFilterPanel::RefreshList(bool quotes_only) {

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "panels/market/kit/kit_page.h"
 #include "panels/market/longhubang/compound/compound_filter_controller.h"
 #include "panels/market/longhubang/compound/compound_rows.h"
+#include "panels/market/longhubang/compound/sector_star_chart_file.h"
 #include "panels/market/longhubang/compound/zxsb_criteria_set.h"
 #include "shell/ui_data/web_answer_receiver.h"
 #include "webapi/web_records.h"
@@ -58,6 +60,9 @@ class MarketLongHuBangZxsbCompoundFilterPanel : public page_kit::KitPageWith<>,
   const ZxsbRows& shown_rows() const { return shown_rows_; }
   const ZxsbCriteriaSet& criteria() const { return criteria_; }
   int64_t list_request_id() const { return list_request_; }
+  int64_t star_chart_request_id() const { return star_chart_request_; }
+  // The hot concepts of the shown day, by rank, as the picker gets them.
+  const std::vector<SectorStarChartItem>& hot_concepts() const { return hot_concepts_; }
   const std::vector<data_web_signal::LhbBranch>& buy_seats() const { return buy_seats_; }
   const std::vector<data_web_signal::LhbBranch>& sell_seats() const { return sell_seats_; }
   MarketLongHuBangZxsbCompoundFilterController& controller() { return controller_; }
@@ -74,6 +79,9 @@ class MarketLongHuBangZxsbCompoundFilterPanel : public page_kit::KitPageWith<>,
   bool OnCreated() override;
   void RequestList();
   void OnStockList(bool ok, const data_web_signal::GetLhbLastestOnListStockRsp& reply);
+  // The day's concepts from the cache when it holds some, else asked from the CDN.
+  void FetchStarChart();
+  void OnStarChartFile(bool ok, const data_web_signal::HttpRequestFileCDNFirstRsp& reply);
   void OnSeats(bool ok, const data_web_signal::GetLhbLastestOnListStockBranchRsp& reply);
   void UpdateRelation();
   // Enabled while the day's next day has figures; else unchecked, disabled and its criterion off.
@@ -119,6 +127,9 @@ class MarketLongHuBangZxsbCompoundFilterPanel : public page_kit::KitPageWith<>,
   bool next_day_available_ = false;
   int64_t list_request_ = 0;
   int64_t seat_request_ = 0;
+  int64_t star_chart_request_ = 0;
+  std::map<int32_t, std::vector<SectorStarChartItem>> star_chart_cache_;
+  std::vector<SectorStarChartItem> hot_concepts_;
   ZxsbRows all_rows_;
   ZxsbRows shown_rows_;
   std::vector<data_web_signal::LhbBranch> buy_seats_, sell_seats_;
@@ -130,6 +141,7 @@ class MarketLongHuBangZxsbCompoundFilterPanel : public page_kit::KitPageWith<>,
   std::shared_ptr<Alive> alive_ = std::make_shared<Alive>();
   ui_data::WebAnswerReceiver<data_web_signal::GetLhbLastestOnListStockRsp> list_replies_;
   ui_data::WebAnswerReceiver<data_web_signal::GetLhbLastestOnListStockBranchRsp> seat_replies_;
+  ui_data::WebAnswerReceiver<data_web_signal::HttpRequestFileCDNFirstRsp> star_chart_replies_;
 };
 
 }  // namespace longhubang

@@ -17,6 +17,7 @@
 #include "platform/gdi.h"
 #include "testing/market/calendar.h"
 #include "testing/web_server/lhb_replies.h"
+#include "testing/web_server/star_chart_files.h"
 #include "ui/controls/date_time_ex_ui.h"
 #include "ui/controls/list_controls_ui.h"
 #include "webapi/web_signal_hubs.h"
@@ -243,6 +244,41 @@ TEST_F(CompoundFilterPanelTest, ResetAllFollowsTheDayInTheNextDayOptionWhenAllSt
   for (int id : {criterion::kNextDayMain, criterion::kMoneyBoth, criterion::kRemoveStar, criterion::kHighLow})
     EXPECT_FALSE(page->criteria().IsOn(id)) << id;
   EXPECT_EQ(CodesOf(page->all_rows()), VisibleCodes(page));
+}
+
+TEST_F(CompoundFilterPanelTest, EachDayBringsItsPublishedHotConceptsByRankOnceAndAFailureNone) {
+  MarketLongHuBangZxsbCompoundFilterPanel* page = OpenLoaded();
+  ASSERT_NE(nullptr, page);
+  ASSERT_TRUE(TickUntil([&] { return !page->hot_concepts().empty(); }, 20));
+  const std::string text = web::StarChartDayText(*Model(), page->current_day());
+  size_t published = 0;
+  for (size_t at = text.find('\n'); at != std::string::npos && at + 1 < text.size(); at = text.find('\n', at + 1))
+    ++published;
+  EXPECT_EQ(published, page->hot_concepts().size()) << "every published line names a block of the market";
+  for (size_t i = 0; i < page->hot_concepts().size(); ++i) {
+    EXPECT_FALSE(page->hot_concepts()[i].name.empty()) << i;
+    if (i) {
+      EXPECT_LE(page->hot_concepts()[i - 1].rank, page->hot_concepts()[i].rank) << i;
+    }
+  }
+  const std::vector<longhubang::SectorStarChartItem> first = page->hot_concepts();
+  const int32_t latest = page->current_day();
+
+  // Another day asks its own file; a failed download of it leaves no concepts.
+  const int64_t before = page->star_chart_request_id();
+  Pick(page, days_[days_.size() - 3]);
+  ASSERT_NE(before, page->star_chart_request_id());
+  data_web_signal::HttpRequestFileCDNFirstRsp failed;
+  failed.id = page->star_chart_request_id();
+  data_web_signal::GetDataSignalHub()->m_sigGetFileCdnFirst(0, failed);
+  EXPECT_TRUE(page->hot_concepts().empty());
+
+  // Back on the first day, its concepts come from the cache.
+  const int64_t asked = page->star_chart_request_id();
+  Pick(page, latest);
+  EXPECT_EQ(asked, page->star_chart_request_id());
+  ASSERT_EQ(first.size(), page->hot_concepts().size());
+  EXPECT_EQ(first.front().code, page->hot_concepts().front().code);
 }
 
 TEST_F(CompoundFilterPanelTest, PictureWithTwoCriteriaOn) {
