@@ -1,11 +1,13 @@
 #include "panels/market/longhubang/compound/compound_filter_panel.h"
 
+#include <algorithm>
 #include <cwchar>
 #include <utility>
 
 #include "base/files/app_paths.h"
 #include "base/text/encoding.h"
 #include "data_center/security_id.h"
+#include "data_center/blocks/block_file_data.h"
 #include "data_center/store/ptdb_engine.h"
 #include "panels/market/common/sort_header_item.h"
 #include "ui/controls/date_time_ex_ui.h"
@@ -48,12 +50,14 @@ constexpr const wchar_t* kStarButtons[] = {L"btn_all", L"btn_one_start", L"btn_t
 constexpr int kHeaderOnlyHeight = 38;
 constexpr int16_t kBlockMarket = 8;
 constexpr const wchar_t* kStarChartFolder = L"work/thmr2/";  // below the application data folder
+constexpr const wchar_t* kBlockPicked = L"block_menu_notify_set_block";
 constexpr const wchar_t* kStarChartRemoteFolder = L"/KData/sector_star_chart/";
 
 bool BlockName(const std::string& code, std::wstring* name) {
-  std::string found;
-  if (!data_center::CPTDBEngine::GetInstance()->GetMarketCodeInfo(kBlockMarket, code, found)) return false;
-  *name = AnsiToWide(found.c_str());
+  // The overload that gives the name alone answers true for a code the market lacks.
+  data_center::MarketCodeInfo found;
+  if (code.empty() || !data_center::CPTDBEngine::GetInstance()->GetMarketCodeInfo(kBlockMarket, code, found)) return false;
+  *name = AnsiToWide(found.sName.c_str());
   return true;
 }
 
@@ -67,6 +71,9 @@ DUI_ON_MSGTYPE_CTRNAME(DuiLib::CDateTimeExUI::kSetTimeNotify, L"select_datetime"
                        MarketLongHuBangZxsbCompoundFilterPanel::OnDatePicked)
 DUI_ON_CLICK_CTRNAME(L"retry_load", MarketLongHuBangZxsbCompoundFilterPanel::OnRetry)
 DUI_ON_CLICK_CTRNAME(L"zxsb_reset_filter_btn", MarketLongHuBangZxsbCompoundFilterPanel::OnResetAll)
+DUI_ON_CLICK_CTRNAME(L"zxsb_search_btn", MarketLongHuBangZxsbCompoundFilterPanel::OnSearchClick)
+DUI_ON_CLICK_CTRNAME(L"zxsb_reset_btn", MarketLongHuBangZxsbCompoundFilterPanel::OnResetIndustry)
+DUI_ON_MSGTYPE(DUI_MSGTYPE_TEXTCHANGED, MarketLongHuBangZxsbCompoundFilterPanel::OnTextChanged)
 DUI_END_MESSAGE_MAP()
 
 MarketLongHuBangZxsbCompoundFilterPanel::MarketLongHuBangZxsbCompoundFilterPanel(const PageCreateContext& context)
@@ -99,6 +106,7 @@ std::vector<page_kit::RoleBinding> MarketLongHuBangZxsbCompoundFilterPanel::Role
       page_kit::OptionalRole("high_low", L"com_high_low_tag", &position_combo_),
       page_kit::OptionalRole("search_edit", L"zxsb_search_edit", &search_edit_),
       page_kit::OptionalRole("search_tip", L"zxsb_search_tip_label", &search_tip_),
+      page_kit::OptionalRole("industry_btn", L"hy_category_btn", &industry_btn_),
       page_kit::OptionalRole("buy_list", L"list_buy_office", &buy_list_),
       page_kit::OptionalRole("sell_list", L"list_sell_office", &sell_list_),
   };
@@ -107,6 +115,10 @@ std::vector<page_kit::RoleBinding> MarketLongHuBangZxsbCompoundFilterPanel::Role
 bool MarketLongHuBangZxsbCompoundFilterPanel::OnCreated() {
   if (!GetManager()) return true;
   if (list_) BuildListHeader(list_->GetHeader());
+  // The combos show their "全部" from the start.
+  for (DuiLib::CComboUI* combo : {limit_combo_, position_combo_})
+    if (combo && combo->GetCurSel() < 0) combo->SelectItem(0, false);
+  OnNotify.Add(this, [this](void* param) { return OnPageNotify(param); });
   alive_->page = this;
   Follow(
       [alive = alive_.get()] {
@@ -429,6 +441,70 @@ void MarketLongHuBangZxsbCompoundFilterPanel::OnResetAll(DuiLib::TNotifyUI&) {
   // no change.
   FollowRelationInNextDayOption();
   RefreshList(false);
+}
+
+void MarketLongHuBangZxsbCompoundFilterPanel::SetIndustryButton(const std::wstring& text) {
+  if (!industry_btn_) return;
+  industry_btn_->SetText(text.c_str());
+  industry_btn_->SetToolTip(text.c_str());
+}
+
+void MarketLongHuBangZxsbCompoundFilterPanel::OnIndustryPicked(const std::wstring& code) {
+  if (search_edit_) search_edit_->SetText(L"");
+  std::wstring name;
+  if (code.empty() || !industry_btn_ || !BlockName(WideToAnsi(code), &name)) return;
+  SetIndustryButton(name);
+  criteria_.selections().industries.push_back(WideToAnsi(code));
+  SwitchAndRefresh(true, criterion::kIndustry);
+}
+
+void MarketLongHuBangZxsbCompoundFilterPanel::OnSearchClick(DuiLib::TNotifyUI&) {
+  if (!search_edit_) return;
+  std::string text = WideToAnsi(search_edit_->GetText().GetData());
+  text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+  std::wstring name;
+  std::string code;
+  if (BlockName(text, &name)) {
+    code = text;
+  } else if (!text.empty()) {
+    std::vector<data_center::BlockInfo> blocks;
+    data_center::CPTDBEngine::GetInstance()->Blocks().GetBlks("ALL_BLOCK", blocks);
+    for (const data_center::BlockInfo& block : blocks)
+      if (block.name == text) {
+        code = block.code;
+        break;
+      }
+  }
+  if (code.empty()) {
+    search_edit_->SetText(L"");
+    if (search_tip_) search_tip_->SetVisible(true);
+    return;
+  }
+  criteria_.selections().industries = {code};
+  SwitchAndRefresh(true, criterion::kIndustry);
+}
+
+void MarketLongHuBangZxsbCompoundFilterPanel::OnResetIndustry(DuiLib::TNotifyUI&) {
+  if (!industry_btn_ || !search_edit_ || !search_tip_) return;
+  SetIndustryButton(kNoIndustry);
+  search_edit_->SetText(L"");
+  search_tip_->SetVisible(false);
+  // The filter forgets the industries the button no longer names, so that the next choice
+  // filters by that one alone.
+  criteria_.selections().industries.clear();
+  SwitchAndRefresh(false, criterion::kIndustry);
+}
+
+void MarketLongHuBangZxsbCompoundFilterPanel::OnTextChanged(DuiLib::TNotifyUI&) {
+  if (search_tip_) search_tip_->SetVisible(false);
+}
+
+bool MarketLongHuBangZxsbCompoundFilterPanel::OnPageNotify(void* param) {
+  auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
+  if (!msg || msg->sType != kBlockPicked) return true;
+  const wchar_t* picked = reinterpret_cast<const wchar_t*>(msg->wParam);
+  OnIndustryPicked(picked ? std::wstring(picked) : std::wstring());
+  return true;
 }
 
 void MarketLongHuBangZxsbCompoundFilterPanel::OnHeaderClick(DuiLib::TNotifyUI& msg) { sort_.OnHeaderClick(msg); }

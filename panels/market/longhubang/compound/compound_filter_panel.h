@@ -52,6 +52,8 @@ class MarketLongHuBangZxsbCompoundFilterPanel : public page_kit::KitPageWith<>,
   void RefreshList(bool quotes_only);
   // Loads |day| unless it is the shown one.
   void LoadDay(int32_t day);
+  // An industry (narrow block code, wide) chosen from the industry menu: added to the filter.
+  void OnIndustryPicked(const std::wstring& code);
 
   int32_t current_day() const { return current_day_; }
   DateRelation relation() const { return relation_; }
@@ -100,6 +102,11 @@ class MarketLongHuBangZxsbCompoundFilterPanel : public page_kit::KitPageWith<>,
   void OnRetry(DuiLib::TNotifyUI& msg);
   void OnResetAll(DuiLib::TNotifyUI& msg);
   void OnHeaderClick(DuiLib::TNotifyUI& msg);
+  void OnSearchClick(DuiLib::TNotifyUI& msg);
+  void OnResetIndustry(DuiLib::TNotifyUI& msg);
+  void OnTextChanged(DuiLib::TNotifyUI& msg);
+  bool OnPageNotify(void* param);
+  void SetIndustryButton(const std::wstring& text);
 
   struct Alive {
     MarketLongHuBangZxsbCompoundFilterPanel* page = nullptr;
@@ -116,6 +123,7 @@ class MarketLongHuBangZxsbCompoundFilterPanel : public page_kit::KitPageWith<>,
   DuiLib::CComboUI* position_combo_ = nullptr;
   DuiLib::CControlUI* search_edit_ = nullptr;
   DuiLib::CControlUI* search_tip_ = nullptr;
+  DuiLib::CControlUI* industry_btn_ = nullptr;
   DuiLib::CContainerUI* buy_list_ = nullptr;
   DuiLib::CContainerUI* sell_list_ = nullptr;
 

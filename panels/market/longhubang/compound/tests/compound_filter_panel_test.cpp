@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/text/encoding.h"
+#include "data_center/security_id.h"
 #include "panels/market/common/row_cells.h"
 #include "panels/market/longhubang/compound/compound_filter_panel.h"
 #include "panels/market/longhubang/compound/zxsb_criteria.h"
@@ -279,6 +280,70 @@ TEST_F(CompoundFilterPanelTest, EachDayBringsItsPublishedHotConceptsByRankOnceAn
   EXPECT_EQ(asked, page->star_chart_request_id());
   ASSERT_EQ(first.size(), page->hot_concepts().size());
   EXPECT_EQ(first.front().code, page->hot_concepts().front().code);
+}
+
+TEST_F(CompoundFilterPanelTest, IndustriesFromTheMenuAndTheSearchAndTheirReset) {
+  MarketLongHuBangZxsbCompoundFilterPanel* page = OpenLoaded();
+  ASSERT_NE(nullptr, page);
+  const longhubang::ZxsbRows all = page->all_rows();
+  const auto listed = web::TopTraderListed(*Model());
+  const auto& blocks = Model()->blocks();
+  // Two level-1 industries of listed stocks.
+  const int first = listed[0]->sw_level1;
+  int second = -1;
+  for (const auto* s : listed)
+    if (s->sw_level1 != first) second = s->sw_level1;
+  ASSERT_GE(second, 0);
+  auto code_of = [&](int block) { return data_center::SecurityIDToStock(blocks[static_cast<size_t>(block)].id).code; };
+  auto rows_in = [&](std::vector<std::string> codes) {
+    longhubang::LhbZxsbCriteriaBlock filter;
+    filter.SetBlocks(std::move(codes));
+    longhubang::ZxsbRows copy = all;
+    return CodesOf(filter.Filter(copy));
+  };
+  const std::vector<std::string> in_second = rows_in({code_of(second)});
+  ASSERT_FALSE(in_second.empty());
+  ASSERT_NE(rows_in({code_of(first), code_of(second)}), in_second);
+
+  page->OnIndustryPicked(Utf8ToWide(code_of(first)));
+  EXPECT_EQ(rows_in({code_of(first)}), VisibleCodes(page));
+  EXPECT_EQ(Utf8ToWide(blocks[static_cast<size_t>(first)].name), Of(page, "industry_btn")->GetText().str());
+
+  // After the reset a choice from the menu filters by that industry alone.
+  Click(page, L"zxsb_reset_btn");
+  EXPECT_EQ(L"行业名称", Of(page, "industry_btn")->GetText().str());
+  EXPECT_EQ(CodesOf(all), VisibleCodes(page));
+  page->OnIndustryPicked(Utf8ToWide(code_of(second)));
+  EXPECT_EQ(in_second, VisibleCodes(page));
+
+  // The search: a name typed with spaces inside, then a text that is neither code nor name.
+  const std::wstring name = Utf8ToWide(blocks[static_cast<size_t>(first)].name);
+  struct Case {
+    const char* what;
+    std::wstring typed;
+    std::string code;  // empty: not found
+  } cases[] = {
+      {"a name with inner spaces", name.substr(0, 1) + L" " + name.substr(1), code_of(first)},
+      {"a code", Utf8ToWide(code_of(second)), code_of(second)},
+      {"neither code nor name", L"无此行业", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Of(page, "search_edit")->SetText(c.typed.c_str());
+    Click(page, L"zxsb_search_btn");
+    EXPECT_EQ(c.code.empty(), Of(page, "search_tip")->IsVisible());
+    if (!c.code.empty()) {
+      EXPECT_EQ(std::vector<std::string>{c.code}, page->criteria().selections().industries);
+      EXPECT_EQ(rows_in({c.code}), VisibleCodes(page));
+    } else {
+      EXPECT_EQ(L"", Of(page, "search_edit")->GetText().str());
+    }
+  }
+
+  // A new day drops the industry.
+  Pick(page, days_[days_.size() - 2]);
+  EXPECT_FALSE(page->criteria().IsOn(criterion::kIndustry));
+  EXPECT_TRUE(page->criteria().selections().industries.empty());
 }
 
 TEST_F(CompoundFilterPanelTest, PictureWithTwoCriteriaOn) {
