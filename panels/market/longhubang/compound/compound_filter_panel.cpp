@@ -51,6 +51,12 @@ constexpr int kHeaderOnlyHeight = 38;
 constexpr int16_t kBlockMarket = 8;
 constexpr const wchar_t* kStarChartFolder = L"work/thmr2/";  // below the application data folder
 constexpr const wchar_t* kBlockPicked = L"block_menu_notify_set_block";
+constexpr const wchar_t* kCompoundUpdate = L"updatecompoundfiltercondition";
+
+SortDialogRunner& DialogRunner() {
+  static SortDialogRunner runner;
+  return runner;
+}
 constexpr const wchar_t* kStarChartRemoteFolder = L"/KData/sector_star_chart/";
 
 bool BlockName(const std::string& code, std::wstring* name) {
@@ -63,6 +69,8 @@ bool BlockName(const std::string& code, std::wstring* name) {
 
 }  // namespace
 
+void SetSortDialogRunner(SortDialogRunner runner) { DialogRunner() = std::move(runner); }
+
 DUI_BEGIN_MESSAGE_MAP(MarketLongHuBangZxsbCompoundFilterPanel, duilib_base::PanelBase<DuiLib::CVerticalLayoutUI>)
 DUI_ON_MSGTYPE(DUI_MSGTYPE_SELECTCHANGED, MarketLongHuBangZxsbCompoundFilterPanel::OnSelectChanged)
 DUI_ON_MSGTYPE(DUI_MSGTYPE_ITEMSELECT, MarketLongHuBangZxsbCompoundFilterPanel::OnItemSelect)
@@ -71,6 +79,8 @@ DUI_ON_MSGTYPE_CTRNAME(DuiLib::CDateTimeExUI::kSetTimeNotify, L"select_datetime"
                        MarketLongHuBangZxsbCompoundFilterPanel::OnDatePicked)
 DUI_ON_CLICK_CTRNAME(L"retry_load", MarketLongHuBangZxsbCompoundFilterPanel::OnRetry)
 DUI_ON_CLICK_CTRNAME(L"zxsb_reset_filter_btn", MarketLongHuBangZxsbCompoundFilterPanel::OnResetAll)
+DUI_ON_CLICK_CTRNAME(L"zxsb_compound_filter_btn", MarketLongHuBangZxsbCompoundFilterPanel::OnCompoundButton)
+DUI_ON_CLICK_CTRNAME(L"compound_filter_cancel_btn", MarketLongHuBangZxsbCompoundFilterPanel::OnCompoundCancel)
 DUI_ON_CLICK_CTRNAME(L"zxsb_search_btn", MarketLongHuBangZxsbCompoundFilterPanel::OnSearchClick)
 DUI_ON_CLICK_CTRNAME(L"zxsb_reset_btn", MarketLongHuBangZxsbCompoundFilterPanel::OnResetIndustry)
 DUI_ON_MSGTYPE(DUI_MSGTYPE_TEXTCHANGED, MarketLongHuBangZxsbCompoundFilterPanel::OnTextChanged)
@@ -107,6 +117,7 @@ std::vector<page_kit::RoleBinding> MarketLongHuBangZxsbCompoundFilterPanel::Role
       page_kit::OptionalRole("search_edit", L"zxsb_search_edit", &search_edit_),
       page_kit::OptionalRole("search_tip", L"zxsb_search_tip_label", &search_tip_),
       page_kit::OptionalRole("industry_btn", L"hy_category_btn", &industry_btn_),
+      page_kit::OptionalRole("compound_layout", L"compound_filter_enabled_layout", &compound_layout_),
       page_kit::OptionalRole("buy_list", L"list_buy_office", &buy_list_),
       page_kit::OptionalRole("sell_list", L"list_sell_office", &sell_list_),
   };
@@ -499,9 +510,40 @@ void MarketLongHuBangZxsbCompoundFilterPanel::OnTextChanged(DuiLib::TNotifyUI&) 
   if (search_tip_) search_tip_->SetVisible(false);
 }
 
+void MarketLongHuBangZxsbCompoundFilterPanel::OnCompoundButton(DuiLib::TNotifyUI&) {
+  ZxsbFilterFrame frame(compound_on_);
+  frame.SetHandler(this);
+  if (compound_on_) frame.SetOwnConditions(criteria_.selections().rules);
+  if (!frame.CreateOver(GetManager() ? GetManager()->GetPaintWindow() : nullptr)) return;
+  if (DialogRunner()) {
+    DialogRunner()(frame);
+  } else {
+    frame.ShowModal();
+  }
+}
+
+void MarketLongHuBangZxsbCompoundFilterPanel::OnFilterConditions(const std::vector<ZxsbSortRule>& conditions) {
+  compound_on_ = true;
+  criteria_.selections().rules = conditions;
+  if (GetManager()) GetManager()->SendNotify(this, kCompoundUpdate, 0, 0, true);
+}
+
+void MarketLongHuBangZxsbCompoundFilterPanel::OnCompoundCancel(DuiLib::TNotifyUI&) {
+  compound_on_ = false;
+  if (compound_layout_) compound_layout_->SetVisible(false);
+  SwitchAndRefresh(false, criterion::kCompound);
+}
+
 bool MarketLongHuBangZxsbCompoundFilterPanel::OnPageNotify(void* param) {
   auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
-  if (!msg || msg->sType != kBlockPicked) return true;
+  if (!msg) return true;
+  if (msg->sType == kCompoundUpdate && msg->pSender == this) {
+    if (!compound_on_) return true;
+    if (compound_layout_) compound_layout_->SetVisible(true);
+    SwitchAndRefresh(true, criterion::kCompound);
+    return true;
+  }
+  if (msg->sType != kBlockPicked) return true;
   const wchar_t* picked = reinterpret_cast<const wchar_t*>(msg->wParam);
   OnIndustryPicked(picked ? std::wstring(picked) : std::wstring());
   return true;

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -20,6 +21,7 @@
 #include "panels/market/longhubang/compound/compound_filter_controller.h"
 #include "panels/market/longhubang/compound/compound_rows.h"
 #include "panels/market/longhubang/compound/sector_star_chart_file.h"
+#include "panels/market/longhubang/compound/zxsb_filter_frame.h"
 #include "panels/market/longhubang/compound/zxsb_criteria_set.h"
 #include "shell/ui_data/web_answer_receiver.h"
 #include "webapi/web_records.h"
@@ -32,8 +34,14 @@ class CComboUI;
 
 namespace longhubang {
 
+// How the sort-conditions dialog is run once created; the default runs it modally. Tests install
+// one that confirms or closes it instead. An empty runner restores the default.
+using SortDialogRunner = std::function<void(ZxsbFilterFrame& frame)>;
+void SetSortDialogRunner(SortDialogRunner runner);
+
 class MarketLongHuBangZxsbCompoundFilterPanel : public page_kit::KitPageWith<>,
                                                 public IZxsbCriteriaHandler,
+                                                public IZxsbFilterHandle,
                                                 public IHqZxsbCompoundFilterHandlder {
  public:
   static constexpr uint16_t kSubType = 2;
@@ -75,6 +83,10 @@ class MarketLongHuBangZxsbCompoundFilterPanel : public page_kit::KitPageWith<>,
   bool IsSecondLatestDate() override { return relation_ == DateRelation::kSecondLatest; }
   double GetQuoteValue(int16_t market, const std::string& code) override;
   void OnQuotesUpdated() override { RefreshList(true); }
+  // IZxsbFilterHandle: the confirmed conditions of the sort dialog; they take effect on the
+  // posted "updatecompoundfiltercondition".
+  void OnFilterConditions(const std::vector<ZxsbSortRule>& conditions) override;
+  bool compound_on() const { return compound_on_; }
 
  private:
   std::vector<page_kit::RoleBinding> Roles() override;
@@ -103,6 +115,8 @@ class MarketLongHuBangZxsbCompoundFilterPanel : public page_kit::KitPageWith<>,
   void OnResetAll(DuiLib::TNotifyUI& msg);
   void OnHeaderClick(DuiLib::TNotifyUI& msg);
   void OnSearchClick(DuiLib::TNotifyUI& msg);
+  void OnCompoundButton(DuiLib::TNotifyUI& msg);
+  void OnCompoundCancel(DuiLib::TNotifyUI& msg);
   void OnResetIndustry(DuiLib::TNotifyUI& msg);
   void OnTextChanged(DuiLib::TNotifyUI& msg);
   bool OnPageNotify(void* param);
@@ -124,6 +138,7 @@ class MarketLongHuBangZxsbCompoundFilterPanel : public page_kit::KitPageWith<>,
   DuiLib::CControlUI* search_edit_ = nullptr;
   DuiLib::CControlUI* search_tip_ = nullptr;
   DuiLib::CControlUI* industry_btn_ = nullptr;
+  DuiLib::CControlUI* compound_layout_ = nullptr;
   DuiLib::CContainerUI* buy_list_ = nullptr;
   DuiLib::CContainerUI* sell_list_ = nullptr;
 
@@ -133,6 +148,7 @@ class MarketLongHuBangZxsbCompoundFilterPanel : public page_kit::KitPageWith<>,
   bool loading_ = false;
   bool first_load_ = true;
   bool next_day_available_ = false;
+  bool compound_on_ = false;
   int64_t list_request_ = 0;
   int64_t seat_request_ = 0;
   int64_t star_chart_request_ = 0;

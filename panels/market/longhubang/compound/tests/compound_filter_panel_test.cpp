@@ -4,6 +4,7 @@
 // states, and the reset of every filter.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -41,6 +42,7 @@ class CompoundFilterPanelTest : public SubPageTest<MarketLongHuBangZxsbCompoundF
     DuiLib::SetTradeDaysProvider([days] { return days; });
   }
   void TearDown() override {
+    longhubang::SetSortDialogRunner(nullptr);
     DuiLib::SetTradeDaysProvider({});
     SubPageTest::TearDown();
   }
@@ -344,6 +346,37 @@ TEST_F(CompoundFilterPanelTest, IndustriesFromTheMenuAndTheSearchAndTheirReset) 
   Pick(page, days_[days_.size() - 2]);
   EXPECT_FALSE(page->criteria().IsOn(criterion::kIndustry));
   EXPECT_TRUE(page->criteria().selections().industries.empty());
+}
+
+TEST_F(CompoundFilterPanelTest, AConfirmedSortDialogSwitchesTheCompoundSortOnAndCancelOff) {
+  MarketLongHuBangZxsbCompoundFilterPanel* page = OpenLoaded();
+  ASSERT_NE(nullptr, page);
+  const longhubang::ZxsbRows all = page->all_rows();
+  // The dialog as the user confirms it: its default conditions.
+  std::vector<longhubang::ZxsbSortRule> confirmed;
+  longhubang::SetSortDialogRunner([&](longhubang::ZxsbFilterFrame& frame) {
+    confirmed = frame.CollectConditions();
+    DuiLib::CControlUI* ok = frame.list()->GetManager()->FindControl(L"ok_btn");
+    ASSERT_NE(nullptr, ok);
+    ok->GetManager()->SendNotify(ok, DUI_MSGTYPE_CLICK, 0, 0, false);
+  });
+  Click(page, L"zxsb_compound_filter_btn");
+  ASSERT_FALSE(confirmed.empty());
+  ASSERT_TRUE(TickUntil([&] { return page->criteria().IsOn(criterion::kCompound); }, 20)) << "the posted update";
+  EXPECT_TRUE(Of(page, "compound_layout")->IsVisible());
+  longhubang::LhbZxsbCriteriaCompoundFilter sort;
+  sort.SetRules(confirmed);
+  longhubang::ZxsbRows copy = all;
+  // The rows it keeps; their items stay where the day's first fill put them.
+  std::vector<std::string> kept = CodesOf(sort.Filter(copy)), shown = VisibleCodes(page);
+  std::sort(kept.begin(), kept.end());
+  std::sort(shown.begin(), shown.end());
+  EXPECT_EQ(kept, shown);
+
+  Click(page, L"compound_filter_cancel_btn");
+  EXPECT_FALSE(page->criteria().IsOn(criterion::kCompound));
+  EXPECT_FALSE(Of(page, "compound_layout")->IsVisible());
+  EXPECT_EQ(CodesOf(all), VisibleCodes(page));
 }
 
 TEST_F(CompoundFilterPanelTest, PictureWithTwoCriteriaOn) {
