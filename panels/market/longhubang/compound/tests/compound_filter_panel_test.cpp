@@ -379,6 +379,25 @@ TEST_F(CompoundFilterPanelTest, AConfirmedSortDialogSwitchesTheCompoundSortOnAnd
   EXPECT_EQ(CodesOf(all), VisibleCodes(page));
 }
 
+TEST_F(CompoundFilterPanelTest, ShowingThePageAgainReloadsTheDayAndRunsTheQuotesWhileShown) {
+  MarketLongHuBangZxsbCompoundFilterPanel* page = OpenLoaded();
+  ASSERT_NE(nullptr, page);
+  EXPECT_TRUE(page->controller().started());
+  auto* container = dynamic_cast<longhubang::MarketLongHuBangPanel*>(Page());
+  ASSERT_NE(nullptr, container);
+  const size_t before = ListRequests();
+  container->SwitchToType(1);
+  ASSERT_TRUE(TickUntil([&] { return !page->controller().started(); }, 20));
+  container->SwitchToType(MarketLongHuBangZxsbCompoundFilterPanel::kSubType);
+  EXPECT_TRUE(page->controller().started());
+  ASSERT_TRUE(TickUntil([&] {
+    const auto asked = web_service().RequestsFor("IDR_URL_GET_LHB_ZXSB_STOCK");
+    for (size_t i = before; i < asked.size(); ++i)
+      if (asked[i].target.find("tradedate=" + std::to_string(page->current_day())) != std::string::npos) return true;
+    return false;
+  }, 20)) << "the shown day asked again";
+}
+
 TEST_F(CompoundFilterPanelTest, PictureWithTwoCriteriaOn) {
   MarketLongHuBangZxsbCompoundFilterPanel* page = OpenLoaded();
   ASSERT_NE(nullptr, page);
