@@ -37,6 +37,7 @@
 #include "data_center/hq_settings.h"
 #include "data_center/proxy_and_server_manager.h"
 #include "data_center/store/ptdb_engine.h"
+#include "panels/market/picking/starchart/market_thmr_sstc_frame.h"
 #include "panels/market/common/stock_themes.h"
 #include "panels/market/picking/seasonal/season_block_menu.h"
 #include "panels/market/picking/seasonal/seasonal_floating_frame.h"
@@ -183,6 +184,7 @@ UiStartOptions MakeProgramUiOptions() {
   ui.on_login_cancelled = [] {
     if (DataWeb* web = DataWeb::GetInstance()) web->Stop();
   };
+  ui.frames[market_common::kThemesFrameClass] = picking_starchart::MakeThemesFrame;
   // The themes window of the top-trader and stock-picking pages, once its class is in the table.
   if (auto it = ui.frames.find(market_common::kThemesFrameClass); it != ui.frames.end())
     market_common::SetThemesFrameCreator(it->second);

@@ -140,16 +140,30 @@ SYSTEMTIME SplitDateInt(int date) {
   return st;
 }
 
-int64_t DaysBetweenDateInts(int from, int to) {
-  auto midnight = [](int d) {
-    struct tm tm = {};
-    tm.tm_year = d / 10000 - 1900;
-    tm.tm_mon = d / 100 % 100 - 1;
-    tm.tm_mday = d % 100;
-    return static_cast<int64_t>(timegm(&tm));
-  };
-  return (midnight(to) - midnight(from)) / 86400;
+namespace {
+
+// Days since 1970-01-01 of a yyyymmdd, with a month or day out of range carried over as
+// timegm does (month 13 is January of the next year, day 0 the last of the month before),
+// in plain arithmetic: a list filter asks this of thousands of dates, and timegm is most of it.
+int64_t DayNumber(int d) {
+  int64_t year = d / 10000;
+  int64_t month = d / 100 % 100 - 1;  // from 0, maybe out of range
+  const int64_t day = d % 100;
+  year += month >= 0 ? month / 12 : -((11 - month) / 12);
+  month -= (month >= 0 ? month / 12 : -((11 - month) / 12)) * 12;
+  // From a year that starts in March, so that a leap day is the year's last.
+  const int64_t m = month + 1;
+  const int64_t y = m <= 2 ? year - 1 : year;
+  const int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const int64_t year_of_era = y - era * 400;
+  const int64_t day_of_year = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5;
+  const int64_t day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
+  return era * 146097 + day_of_era - 719468 + (day - 1);
 }
+
+}  // namespace
+
+int64_t DaysBetweenDateInts(int from, int to) { return DayNumber(to) - DayNumber(from); }
 
 SYSTEMTIME SystemTimeMinus90Days(const SYSTEMTIME& time) {
   struct tm tm = {};

@@ -16,6 +16,7 @@
 #include <windows.h>
 
 #include "UIlib.h"
+#include "bench/common/bench_codes.h"
 #include "bench/common/grid_scene.h"
 #include "bench/common/page_host.h"
 #include "bench/common/median_reporter.h"
@@ -147,16 +148,7 @@ class DashboardScene {
   }
   void FillCodes() {
     std::vector<data_center::MarketCodeInfo> codes;
-    for (int i = 0; i < 32; ++i) {
-      data_center::MarketCodeInfo info;
-      char code[8];
-      std::snprintf(code, sizeof code, "%06d", 600000 + i);
-      info.sCode = code;
-      info.sName = "S" + info.sCode;
-      info.shtType = 2;
-      info.cDecimals = 2;
-      codes.push_back(info);
-    }
+    for (int i = 0; i < 32; ++i) codes.push_back(qrvl_bench::PlainCode(600000 + i));
     data_center::CPTDBEngine::GetInstance()->UpdateMarketCodes(1, 1, "", codes);
   }
   void MakeQuotes() {

@@ -26,6 +26,7 @@
 #include "base/task/app_loops.h"
 #include "base/task/message_loop_ui.h"
 #include "base/task/thread.h"
+#include "bench/common/bench_codes.h"
 #include "bench/common/grid_scene.h"
 #include "bench/common/page_host.h"
 #include "bench/common/median_reporter.h"
@@ -115,18 +116,13 @@ class BoardScene {
     for (int16_t market : {1, 0}) {
       std::vector<data_center::MarketCodeInfo> codes;
       for (int i = 0; i < kPerExchange; ++i) {
-        data_center::MarketCodeInfo info;
-        char code[8];
-        std::snprintf(code, sizeof code, "%06d", market == 1 ? 600000 + i : 1 + i);
-        info.sCode = code;
-        info.sName = "S" + info.sCode;
-        info.shtType = market == 1 ? 2 : 9;
-        info.cDecimals = 2;
+        const data_center::MarketCodeInfo info =
+            qrvl_bench::PlainCode(market == 1 ? 600000 + i : 1 + i, market == 1 ? 2 : 9);
         codes.push_back(info);
         structs::StockHqItem item;
         item.shtKind = 3;
         item.shtMarket = market;
-        item.sCode = code;
+        item.sCode = info.sCode;
         item.price.dPreClose = 10 + i % 50;
         item.price.dNowPrice = item.price.dOpen = item.price.dHigh = item.price.dLow = item.price.dPreClose;
         item.price.lVolume = 1000 + i;
@@ -135,7 +131,7 @@ class BoardScene {
         if (market == 1) {
           structs::HStockHq named;
           named.shtMarket = market;
-          named.sCode = code;
+          named.sCode = info.sCode;
           named_.push_back(named);
         }
         keys_.push_back(((i * 2654435761u) % 2001) / 100.0 - 10);

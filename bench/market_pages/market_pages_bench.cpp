@@ -25,6 +25,20 @@ namespace {
 
 constexpr int kLines = 5000;
 
+// The anchor of a file reader: the file's lines found with memchr and nothing else.
+size_t LineCount(const std::string& file) {
+  size_t lines = 0;
+  const char* p = file.data();
+  const char* const end = p + file.size();
+  while (p < end) {
+    const char* newline = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+    ++lines;
+    if (!newline) break;
+    p = newline + 1;
+  }
+  return lines;
+}
+
 std::string RankingFile() {
   std::string file = "id,rank,period,security,netbuy,ratio\r\n";
   char line[128];
@@ -60,15 +74,7 @@ BENCHMARK(BM_FundRankingFile)->Unit(benchmark::kMillisecond);
 void BM_LineSplitAnchor(benchmark::State& state) {
   const std::string& file = File();
   for (auto _ : state) {
-    size_t lines = 0;
-    const char* p = file.data();
-    const char* const end = p + file.size();
-    while (p < end) {
-      const char* newline = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
-      ++lines;
-      if (!newline) break;
-      p = newline + 1;
-    }
+    const size_t lines = LineCount(file);
     if (lines != static_cast<size_t>(kLines) + 1) state.SkipWithError("lines lost");
     benchmark::DoNotOptimize(lines);
   }
@@ -109,15 +115,7 @@ BENCHMARK(BM_LimitUpFile)->Unit(benchmark::kMillisecond);
 void BM_LimitUpLineSplitAnchor(benchmark::State& state) {
   const std::string& file = CeilingFile();
   for (auto _ : state) {
-    size_t lines = 0;
-    const char* p = file.data();
-    const char* const end = p + file.size();
-    while (p < end) {
-      const char* newline = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
-      ++lines;
-      if (!newline) break;
-      p = newline + 1;
-    }
+    const size_t lines = LineCount(file);
     if (lines != static_cast<size_t>(kLines) + 1) state.SkipWithError("lines lost");
     benchmark::DoNotOptimize(lines);
   }

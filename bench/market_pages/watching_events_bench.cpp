@@ -16,6 +16,7 @@
 #include <windows.h>
 
 #include "UIlib.h"
+#include "bench/common/bench_codes.h"
 #include "bench/common/host_window.h"
 #include "bench/common/median_reporter.h"
 #include "bench/common/page_bench_env.h"
@@ -133,18 +134,11 @@ class WatchingScene {
     std::vector<data_center::MarketCodeInfo> codes;
     std::map<int, std::vector<ZxgStockInfo>> held;
     for (int i = 0; i < kStocks; ++i) {
-      data_center::MarketCodeInfo info;
-      char code[8];
-      std::snprintf(code, sizeof code, "%06d", 600000 + i);
-      info.sCode = code;
-      info.sName = "S" + info.sCode;
-      info.shtType = 2;
-      info.cDecimals = 2;
-      codes.push_back(info);
+      codes.push_back(qrvl_bench::PlainCode(600000 + i));
       if (i % 3 != 2) {
         ZxgStockInfo stock;
         stock.market = 1;
-        stock.code = DuiLib::Utf8ToWide(code);
+        stock.code = DuiLib::Utf8ToWide(codes.back().sCode);
         held[0].push_back(stock);
       }
     }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "bench/common/bench_codes.h"
 #include "bench/common/median_reporter.h"
 #include "panels/market/picking/pioneer/market_readings.h"
 
@@ -43,14 +44,7 @@ BENCHMARK(BM_HeatWalkWithoutBreadth)->Unit(benchmark::kMicrosecond);
 
 void BM_MarketCompareAnchor(benchmark::State& state) {
   const auto& answer = Answer();
-  for (auto _ : state) {
-    int found = 0;
-    for (const auto& quote : answer) {
-      benchmark::DoNotOptimize(quote.shtMarket);
-      found += quote.shtMarket == 9;
-    }
-    benchmark::DoNotOptimize(found);
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(qrvl_bench::CountMarketNine(answer));
 }
 BENCHMARK(BM_MarketCompareAnchor)->Unit(benchmark::kMicrosecond);
 

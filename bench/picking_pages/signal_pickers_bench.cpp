@@ -12,7 +12,7 @@
 #include <windows.h>
 
 #include "UIlib.h"
-#include "bench/common/host_window.h"
+#include "bench/common/grid_host.h"
 #include "bench/common/median_reporter.h"
 #include "bench/common/page_bench_env.h"
 #include "data_center/security_id.h"
@@ -64,41 +64,19 @@ BENCHMARK(BM_SecurityIdLoopAnchor)->Unit(benchmark::kMicrosecond);
 
 class GridScene {
  public:
-  GridScene() {
-    RegisterCommonControls();
-    RegisterGridControls();
-    qrvl_bench::LoadSkinAndStrings();
-    platform::gdi::SetBoxFontMode(false);
-    host_ = qrvl_bench::CreateHostWindow(L"qrvl_signal_pickers_bench_host", kWidth, kHeight);
-    pm_.Init(host_);
-    DuiLib::CDialogBuilder builder;
-    DuiLib::CControlUI* root =
-        builder.Create(L"<Window size=\"1600,400\"><GridCtrl name=\"grid_stock\"/></Window>", nullptr, nullptr, &pm_);
-    if (!root) return;
-    pm_.AttachDialog(root);
-    root->SetPos(RECT{0, 0, kWidth, kHeight}, false);
-    grid_ = dynamic_cast<CGridCtrlUI*>(root);
-  }
-  ~GridScene() {
-    if (host_) DestroyWindow(host_);
-  }
-  bool Ready() const { return grid_ != nullptr; }
+  bool Ready() const { return host_.grid() != nullptr; }
   void TakeAndPaint(const std::vector<data_web_signal::IndexTacticsItem>& rows) {
     auto* model = new GridModelPickZhanFaList;
     model->SetData(rows, 2, 1);
-    grid_->SetDataModel(model, 1);
+    host_.grid()->SetDataModel(model, 1);
     model->RefreshData();
-    grid_->Invalidate();
-    InvalidateRect(host_, nullptr, FALSE);
-    LRESULT result = 0;
-    pm_.MessageHandler(WM_PAINT, 0, 0, result);
+    host_.Paint();
   }
 
  private:
-  HWND host_ = nullptr;
-  DuiLib::CPaintManagerUI pm_;
-  CGridCtrlUI* grid_ = nullptr;
-  qrvl_bench::PageLoops loops_;  // the last member, so that it goes first
+  // Before the window: its manager and the grid are made on the UI loop.
+  qrvl_bench::PageLoops loops_;
+  qrvl_bench::GridHost host_{L"qrvl_signal_pickers_bench_host", kWidth, kHeight};
 };
 
 GridScene& Scene() {

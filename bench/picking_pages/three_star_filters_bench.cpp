@@ -12,7 +12,7 @@
 #include <windows.h>
 
 #include "UIlib.h"
-#include "bench/common/host_window.h"
+#include "bench/common/grid_host.h"
 #include "bench/common/median_reporter.h"
 #include "bench/common/page_bench_env.h"
 #include "data_center/store/ptdb_engine.h"
@@ -115,28 +115,12 @@ BENCHMARK(BM_QuoteCopyAnchor)->Unit(benchmark::kMicrosecond);
 class GridScene {
  public:
   GridScene() {
-    RegisterCommonControls();
-    RegisterGridControls();
-    qrvl_bench::LoadSkinAndStrings();
-    platform::gdi::SetBoxFontMode(false);
-    host_ = qrvl_bench::CreateHostWindow(L"qrvl_three_star_bench_host", kWidth, kHeight);
-    pm_.Init(host_);
-    DuiLib::CDialogBuilder builder;
-    DuiLib::CControlUI* root =
-        builder.Create(L"<Window size=\"1600,600\"><GridCtrl name=\"grid_stock\"/></Window>", nullptr, nullptr, &pm_);
-    if (!root) return;
-    pm_.AttachDialog(root);
-    root->SetPos(RECT{0, 0, kWidth, kHeight}, false);
-    grid_ = dynamic_cast<CGridCtrlUI*>(root);
-    if (!grid_) return;
+    if (!host_.grid()) return;
     model_ = new GridModelStockThreeStart;
     model_->SetData(SeededList());
-    grid_->SetDataModel(model_, 1);
+    host_.grid()->SetDataModel(model_, 1);
     model_->RefreshData();
-    Paint();
-  }
-  ~GridScene() {
-    if (host_) DestroyWindow(host_);
+    host_.Paint();
   }
   bool Ready() const { return model_ != nullptr; }
   // What the page does on a quote answer with a money-flow filter on.
@@ -145,22 +129,14 @@ class GridScene {
     f.one_day = f.five_days = true;
     model_->UpdateRows(three_star::FilterStocks(SeededList(), f, kToday, lookups));
     model_->FireDataChanged(0, 0);
-    Paint();
+    host_.Paint();
   }
 
  private:
-  void Paint() {
-    grid_->Invalidate();
-    InvalidateRect(host_, nullptr, FALSE);
-    LRESULT result = 0;
-    pm_.MessageHandler(WM_PAINT, 0, 0, result);
-  }
-
-  HWND host_ = nullptr;
-  DuiLib::CPaintManagerUI pm_;
-  CGridCtrlUI* grid_ = nullptr;
+  // Before the window: its manager and the grid are made on the UI loop.
+  qrvl_bench::PageLoops loops_;
+  qrvl_bench::GridHost host_{L"qrvl_three_star_bench_host", kWidth, kHeight};
   GridModelStockThreeStart* model_ = nullptr;  // the grid's
-  qrvl_bench::PageLoops loops_;  // the last member, so that it goes first
 };
 
 GridScene& Scene() {

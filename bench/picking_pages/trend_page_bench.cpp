@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/bench_codes.h"
 #include "bench/common/median_reporter.h"
 #include "data_center/blocks/record_file_parsers.h"
 #include "panels/market/picking/feeds/market_hushen_tool_trend_analysis_controller.h"
@@ -77,14 +78,7 @@ BENCHMARK(BM_StatisticsWalkWithoutTheCodes)->Unit(benchmark::kMicrosecond);
 
 void BM_MarketCompareAnchor(benchmark::State& state) {
   const auto& answer = Answer();
-  for (auto _ : state) {
-    int found = 0;
-    for (const auto& quote : answer) {
-      benchmark::DoNotOptimize(quote.shtMarket);
-      found += quote.shtMarket == 9;
-    }
-    benchmark::DoNotOptimize(found);
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(qrvl_bench::CountMarketNine(answer));
 }
 BENCHMARK(BM_MarketCompareAnchor)->Unit(benchmark::kMicrosecond);
 

@@ -8,7 +8,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <map>
 #include <string>
 #include <utility>
@@ -45,9 +44,8 @@ struct View {
 
 struct Host {
   int fd = -1;
-  wire::LineReader* reader = nullptr;
-  uint64_t next_seq = 0;
-  std::deque<std::vector<std::string>> pending;  // read while waiting for an answer
+  wire::Inbox* inbox = nullptr;
+  bool drain_queued = false;  // an idle pass will handle what a question left waiting
   std::map<int, View*> views;
   WebKitWebContext* context = nullptr;
   GMainLoop* loop = nullptr;
@@ -60,19 +58,16 @@ void Send(const std::vector<std::string>& fields) {
   if (!wire::WriteLine(g.fd, fields)) g_main_loop_quit(g.loop);
 }
 
-// Asks the engine and waits (bounded) for its answer; other messages that arrive meanwhile
-// are kept for later. "" on time-out.
+gboolean HandleWaiting(gpointer);
+
+// Asks the engine and waits (bounded) for its answer; "" on time-out. The engine's messages
+// read meanwhile, or read with the answer, are handled by the loop's next idle pass: the
+// descriptor is not readable for them again, and the engine may send nothing more (a browser
+// made and loaded just after a dialog's answer stayed blank for good).
 std::string Ask(std::vector<std::string> fields) {
-  const std::string seq = std::to_string(++g.next_seq);
-  fields.insert(fields.begin() + 1, seq);
-  Send(fields);
-  std::string line;
-  while (g.reader->Next(line, kAskTimeoutMs)) {
-    std::vector<std::string> f = wire::Split(line);
-    if (f.size() >= 3 && f[0] == "reply" && f[1] == seq) return f[2];
-    g.pending.push_back(std::move(f));
-  }
-  return "";
+  const std::string answer = g.inbox->Ask(std::move(fields), kAskTimeoutMs);
+  if (g.inbox->Waiting() && !std::exchange(g.drain_queued, true)) g_idle_add(HandleWaiting, nullptr);
+  return answer;
 }
 
 View* Find(const std::string& id) {
@@ -353,27 +348,24 @@ void Handle(const std::vector<std::string>& f) {
   }
 }
 
-void DrainPending() {
-  while (!g.pending.empty()) {
-    std::vector<std::string> f = std::move(g.pending.front());
-    g.pending.pop_front();
-    Handle(f);
+// Handles every message that waits or is readable now; false once the engine is gone.
+bool HandleAll() {
+  std::vector<std::string> f;
+  while (g.inbox->Next(f)) Handle(f);
+  if (g.inbox->closed()) {
+    g_main_loop_quit(g.loop);
+    return false;
   }
+  return true;
 }
 
-gboolean OnReadable(GIOChannel*, GIOCondition, gpointer) {
-  DrainPending();
-  std::string line;
-  while (g.reader->Next(line, 0)) {
-    Handle(wire::Split(line));
-    DrainPending();
-  }
-  if (g.reader->closed()) {
-    g_main_loop_quit(g.loop);
-    return FALSE;
-  }
-  return TRUE;
+gboolean HandleWaiting(gpointer) {
+  g.drain_queued = false;
+  HandleAll();
+  return G_SOURCE_REMOVE;
 }
+
+gboolean OnReadable(GIOChannel*, GIOCondition, gpointer) { return HandleAll() ? TRUE : FALSE; }
 
 }  // namespace
 
@@ -385,8 +377,8 @@ int RunWebKitViewHost(int argc, char** argv, int fd) {
   GdkDisplay* display = gdk_display_get_default();
   gdk_x11_display_error_trap_push(display);
   g.fd = fd;
-  wire::LineReader reader(fd);
-  g.reader = &reader;
+  wire::Inbox inbox(fd);
+  g.inbox = &inbox;
   g.loop = g_main_loop_new(nullptr, FALSE);
   g.context = webkit_web_context_new_ephemeral();
   // The extension in the folder web_extensions beside this program gives every frame the `external` object.

@@ -188,6 +188,10 @@ class CMarket {
   // they held.
   bool GetCurrStockFields(const std::string& code, QuoteFieldSet fields, structs::HStockHq& out) const;
   bool GetCWData(const std::string& code, CWDataItem& out) const;
+  // The stored code-table entry and finance record of a code, or null: for a reader of one
+  // field of many stocks, who reads it in place while it holds the store guard.
+  const MarketCodeInfo* FindCodeEntry(const std::string& code) const;
+  const CWDataItem* FindFinance(const std::string& code) const;
   bool GetHistoryShareChgData(const std::string& code, ShareChgInfo& out) const;
   bool GetBaseInfo(const std::string& code, StockBaseInfo& out) const;
   bool GetQXInfo(const std::string& code, std::vector<QXItem>& out) const;

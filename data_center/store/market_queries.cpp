@@ -140,6 +140,20 @@ bool CMarket::GetCWData(const std::string& code, CWDataItem& out) const {
   return CopyByCode(finance_, "GetCWData", code, market_, out);
 }
 
+const MarketCodeInfo* CMarket::FindCodeEntry(const std::string& code) const {
+  if (code.empty()) return nullptr;
+  auto it = code_index_.find(StringHashNoCase(code.c_str()));
+  // After a reload whose code table failed the index may point past the table.
+  if (it == code_index_.end() || it->second >= codes_.size()) return nullptr;
+  return &codes_[it->second];
+}
+
+const CWDataItem* CMarket::FindFinance(const std::string& code) const {
+  if (code.empty()) return nullptr;
+  auto it = finance_.find(StringHashNoCase(code.c_str()));
+  return it == finance_.end() ? nullptr : &it->second;
+}
+
 bool CMarket::GetHistoryShareChgData(const std::string& code, ShareChgInfo& out) const {
   return CopyByCode(share_changes_, "GetHistoryShareChgData", code, market_, out);
 }

@@ -36,6 +36,7 @@
 #include "data_center/store/market.h"
 #include "data_center/store/market_code_info.h"
 #include "data_center/store/market_records.h"
+#include "data_center/store/stock_filter_record.h"
 #include "data_center/structs/records.h"
 #include "data_center/structs/store_answer_records.h"
 #include "platform/threading/thread_checker.h"
@@ -181,6 +182,14 @@ class CPTDBEngine {
   void GetCurrStocksFields(const std::vector<StkNameInfo>& securities, const std::vector<size_t>& positions,
                            QuoteFieldSet fields,
                            const std::function<void(size_t, const structs::HStockHq*)>& each) const;
+  // For every stock of |stocks| under one hold of the guard, as a list filter reads them all:
+  // |each|(i, record) in order, with record.quote a scratch record holding only |fields| of
+  // stocks[i] (as GetCurrStocksFields), the security type looked up only when |with_type| and
+  // the listing date only when |with_list_date|. |each| runs under the guard and must not call
+  // the store.
+  void GetStocksFilterRecords(const std::vector<structs::StkInfo>& stocks, QuoteFieldSet fields, bool with_type,
+                              bool with_list_date,
+                              const std::function<void(size_t, const StockFilterRecord&)>& each) const;
   bool GetCWData(int16_t market, const std::string& code, CWDataItem& out) const;
   bool GetBaseInfo(int16_t market, const std::string& code, StockBaseInfo& out) const;
   bool GetQXInfo(int16_t market, const std::string& code, std::vector<QXItem>& out) const;

@@ -51,6 +51,8 @@ void WithField(QuoteField field, HStockHq& to, const HStockHq& from, Fn&& fn) {
     case QuoteField::kStatCounts: return fn(to.hqExt.iCount, from.hqExt.iCount);
     case QuoteField::kLiangBi: return fn(to.dLiangBi, from.dLiangBi);
     case QuoteField::kRatioExt: return fn(to.dRatioExt, from.dRatioExt);
+    case QuoteField::kFlow3Days: return fn(to.mfPeriods[1], from.mfPeriods[1]);
+    case QuoteField::kFlow5Days: return fn(to.mfPeriods[2], from.mfPeriods[2]);
   }
 }
 
@@ -60,6 +62,16 @@ template <typename Fn>
 void ForEachField(QuoteFieldSet fields, Fn&& fn) {
   for (uint32_t bits = fields.bits(); bits != 0; bits &= bits - 1)
     fn(static_cast<QuoteField>(__builtin_ctz(bits)));
+}
+
+// Every line a field spans: a money-flow window is three. An order book's elements are
+// elsewhere; only its vector is asked for.
+template <typename T>
+void PrefetchLines(const T& field) {
+  constexpr size_t kLine = 64;
+  const char* begin = reinterpret_cast<const char*>(&field);
+  for (size_t offset = 0; offset < sizeof(T); offset += kLine) PrefetchLine(begin + offset);
+  if (sizeof(T) > kLine) PrefetchLine(begin + sizeof(T) - 1);
 }
 
 }  // namespace
@@ -83,7 +95,7 @@ void PrefetchQuoteFields(const QuoteRow& row, QuoteFieldSet fields) {
   // WithField hands a target too, which is never written here.
   HStockHq& unwritten = const_cast<HStockHq&>(row.hq);
   ForEachField(fields, [&](QuoteField field) {
-    WithField(field, unwritten, row.hq, [](auto&, const auto& from) { PrefetchLine(&from); });
+    WithField(field, unwritten, row.hq, [](auto&, const auto& from) { PrefetchLines(from); });
   });
 }
 

@@ -41,8 +41,11 @@ enum class QuoteField : uint8_t {
   kStatCounts,
   kLiangBi,
   kRatioExt,
+  // The 3- and 5-day money-flow windows (mfPeriods[1], mfPeriods[2]).
+  kFlow3Days,
+  kFlow5Days,
 };
-constexpr int kQuoteFieldCount = static_cast<int>(QuoteField::kRatioExt) + 1;
+constexpr int kQuoteFieldCount = static_cast<int>(QuoteField::kFlow5Days) + 1;
 
 class QuoteFieldSet {
  public:

@@ -91,4 +91,37 @@ bool WriteLine(int fd, const std::vector<std::string>& fields) {
   return true;
 }
 
+std::string Inbox::Ask(std::vector<std::string> fields, int timeout_ms) {
+  const std::string seq = std::to_string(++next_seq_);
+  fields.insert(fields.begin() + (fields.empty() ? 0 : 1), seq);
+  if (!WriteLine(fd_, fields)) {
+    gone_ = true;
+    return "";
+  }
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  std::string line;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    if (!reader_.Next(line, left.count() > 0 ? static_cast<int>(left.count()) : 0)) return "";
+    std::vector<std::string> f = Split(line);
+    if (f.size() >= 3 && f[0] == "reply" && f[1] == seq) return f[2];
+    // An engine shutting down answers no question: its quit must not wait for the bound.
+    const bool quit = f[0] == "quit";
+    kept_.push_back(std::move(f));
+    if (quit) return "";
+  }
+}
+
+bool Inbox::Next(std::vector<std::string>& message) {
+  if (!kept_.empty()) {
+    message = std::move(kept_.front());
+    kept_.pop_front();
+    return true;
+  }
+  std::string line;
+  if (!reader_.Next(line, 0)) return false;
+  message = Split(line);
+  return true;
+}
+
 }  // namespace platform::cef::wire

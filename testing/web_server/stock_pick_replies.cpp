@@ -39,6 +39,13 @@ std::string Join(size_t count, const std::string& separator, const std::function
 }
 
 // Yuan: the model keeps prices in 1/10000.
+// 20261217 -> "2026-12-17".
+std::string DayText(int32_t day) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", day / 10000, day / 100 % 100, day % 100);
+  return text;
+}
+
 std::string Price(const market::Security& s) { return Number(s.pre_close / 10000.0, 2); }
 
 // The listing suffix the article service writes after a code.
@@ -146,7 +153,28 @@ std::string ThreeStarDetailReply(const std::vector<int32_t>& days) {
                      "\",\"priceChg\":" + Number(2.5 + static_cast<double>(i), 2) +
                      ",\"buyAllMoney\":50000000,\"sellAllMoney\":" + std::to_string(20000000 + 1000000 * i) + "}";
             }) +
-            "]}}");
+            "]},"
+            // A holder with the bull mark and one without it.
+            "\"cirholdernew\":[{\"bullFlag\":1,\"holderName\":\"\xE6\x98\x9F\xE6\xB2\xB3\xE7\xA7\x81\xE5\x8B\x9F\","  // 星河私募
+            "\"changeVolume\":1250000,\"holdVolume\":38000000},"
+            "{\"holderName\":\"\xE8\xBF\x9C\xE5\xB1\xB1\xE6\x8A\x95\xE8\xB5\x84\",\"changeVolume\":800000,"  // 远山投资
+            "\"holdVolume\":9600}],"
+            "\"manage\":{\"list\":[" +
+            Join(2, ",", [&](size_t i) {
+              return "{\"chngDay\":" + std::to_string(days.empty() ? 0 : days.back()) + ",\"holder\":\"" +
+                     (i ? "\xE6\x9D\x8E\xE5\x9B\x9B" : "\xE5\xBC\xA0\xE4\xB8\x89") +  // 李四, 张三
+                     "\",\"post\":\"" + (i ? "\xE8\x91\xA3\xE4\xBA\x8B" : "\xE6\x80\xBB\xE7\xBB\x8F\xE7\x90\x86") +  // 董事, 总经理
+                     "\",\"chngVol\":" + std::to_string(50000 * (i + 1)) + ",\"chngMoney\":" +
+                     std::to_string(600000 * (i + 1)) + ",\"chngPct\":" + Number(0.35 * static_cast<double>(i + 1), 3) +
+                     ",\"relation\":\"\xE6\x9C\xAC\xE4\xBA\xBA\",\"chngRsn\":\"\xE4\xBA\x8C\xE7\xBA\xA7\xE5\xB8\x82\xE5\x9C\xBA\xE4\xB9\xB0\xE5\x8D\x96\","  // 本人, 二级市场买卖
+                     "\"endVol\":" + std::to_string(1200000 + 50000 * i) + "}";
+            }) +
+            "]},"
+            "\"blocktrade\":{\"records\":[{\"tradeDate\":\"" + (days.empty() ? std::string() : DayText(days.front())) +
+            "\",\"dealPrice\":12.5,\"dealVolume\":300000,\"dealAmt\":3750000,\"premiunRatio\":0.035,"
+            "\"buyerName\":\"\xE6\x9C\xBA\xE6\x9E\x84\xE4\xB8\x93\xE7\x94\xA8\","  // 机构专用
+            "\"sellerName\":\"\xE4\xB8\xAD\xE4\xBF\xA1\xE8\xAF\x81\xE5\x88\xB8\xE4\xB8\x8A\xE6\xB5\xB7\xE5\x88\x86\xE5\x85\xAC\xE5\x8F\xB8\"}]},"  // 中信证券上海分公司
+            "\"fundFight\":{\"endDate\":\"2026-09-30\",\"secAmt\":123456789,\"mktSec\":1520.5,\"stkPct\":3.25}}");
 }
 
 std::string StaffStockReply(const Stocks& stocks, int32_t day) {

@@ -53,7 +53,9 @@ struct Condition {
   std::string del_item;
 };
 std::string ThreeStarConditionReply(const std::vector<Condition>& conditions);
-// The hero-stock section of a stock's three-star detail, one wave per day.
+// A stock's three-star detail with every section: one top-trader wave per day, a private-fund
+// holder with the bull mark and one without, two executives, a block trade at a premium on the
+// first day, and a public-fund holding.
 std::string ThreeStarDetailReply(const std::vector<int32_t>& days);
 std::string StaffStockReply(const Stocks& stocks, int32_t day);
 // |total| below 0: as many as |stocks|.

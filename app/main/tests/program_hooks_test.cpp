@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "app/main/program_services.h"
+#include "panels/market/common/stock_themes.h"
+#include "panels/market/picking/starchart/market_thmr_sstc_frame.h"
 #include "platform/testing/ui_test.h"
 #include "ui/controls/chart_registration.h"
 #include "ui/controls/line_chart_ex_ui.h"
@@ -33,9 +35,12 @@ class ProgramHooksTest : public platform::testing::UiTest {
   void SetUp() override {
     UiTest::SetUp();
     CLineChartExUI::SetFloatingWindowCreator(nullptr);
+    market_common::SetThemesFrameCreator({});
   }
   void TearDown() override {
     CLineChartExUI::SetFloatingWindowCreator(nullptr);
+    market_common::SetThemesFrameCreator({});
+    market_common::SetThemesModalRunForTesting({});
     UiTest::TearDown();
   }
 };
@@ -61,6 +66,19 @@ TEST_F(ProgramHooksTest, TheSeasonalDayChartOpensItsMonthCurveFrame) {
   const HWND frame = select(after);
   ASSERT_NE(frame, nullptr);
   EXPECT_TRUE(IsWindowVisible(frame));
+}
+
+// The themes opener of the top-trader and stock-picking pages opens the star chart's themes
+// list once the start-up has put it into the frame table, and its own placeholder before.
+TEST_F(ProgramHooksTest, TheThemesOpenerOpensTheStarChartsThemesList) {
+  std::vector<bool> opened;  // whether each opened window was the themes list
+  market_common::SetThemesModalRunForTesting([&](duilib_base::FrameBase& frame) {
+    opened.push_back(dynamic_cast<MarketThmrSstcFrame*>(&frame) != nullptr);
+  });
+  market_common::ShowThmrSstcFrame(nullptr, 1, "600000", "");
+  MakeProgramUiOptions();
+  market_common::ShowThmrSstcFrame(nullptr, 1, "600000", "");
+  EXPECT_EQ((std::vector<bool>{false, true}), opened);
 }
 
 }  // namespace

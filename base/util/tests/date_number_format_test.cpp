@@ -65,6 +65,25 @@ TEST_F(ShanghaiTime, DateArithmetic) {
   };
   for (const Case& c : cases) EXPECT_EQ(c.days, DaysBetweenDateInts(c.from, c.to)) << c.from << "->" << c.to;
 
+  // Across centuries, leap rules and the months and days out of range a damaged record holds,
+  // the count is the calendar's: timegm's days between the two midnights.
+  auto timegm_days = [](int d) {
+    struct tm tm = {};
+    tm.tm_year = d / 10000 - 1900;
+    tm.tm_mon = d / 100 % 100 - 1;
+    tm.tm_mday = d % 100;
+    return static_cast<int64_t>(timegm(&tm)) / 86400;
+  };
+  const int kToday = 20261217;
+  for (int year : {1899, 1900, 1970, 1999, 2000, 2023, 2024, 2100, 2400})
+    for (int month = 0; month <= 13; ++month)
+      for (int day : {0, 1, 28, 29, 30, 31, 32, 99}) {
+        const int date = year * 10000 + month * 100 + day;
+        ASSERT_EQ(timegm_days(kToday) - timegm_days(date), DaysBetweenDateInts(date, kToday)) << date;
+      }
+  for (int date : {0, 1, 99, 1231, 10000})
+    EXPECT_EQ(timegm_days(kToday) - timegm_days(date), DaysBetweenDateInts(date, kToday)) << date;
+
   SYSTEMTIME st = SplitDateInt(20240315);
   EXPECT_EQ(2024, st.wYear);
   EXPECT_EQ(3, st.wMonth);

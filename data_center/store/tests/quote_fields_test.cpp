@@ -40,6 +40,11 @@ void FillDistinct(HStockHq& hq, double base) {
   hq.mfFlow.dPricePercent = v();
   for (int32_t& x : hq.hqExt.iCount) x = static_cast<int32_t>(v());
   hq.dLiangBi = v(), hq.dRatioExt = v();
+  for (structs::HqFlowBlock& period : hq.mfPeriods) {
+    period.iFlowDate = 20261218;
+    period.dFlowTotal = v();
+    period.dNetFlow[0] = v();
+  }
 }
 
 // Each field with what it carries: the reader's record with that field of |from| put in.
@@ -83,6 +88,8 @@ const std::vector<FieldCase>& FieldCases() {
        [](const HStockHq& f, HStockHq& t) { std::copy(f.hqExt.iCount, f.hqExt.iCount + 5, t.hqExt.iCount); }},
       {QuoteField::kLiangBi, "volume ratio", [](const HStockHq& f, HStockHq& t) { t.dLiangBi = f.dLiangBi; }},
       {QuoteField::kRatioExt, "rise speed", [](const HStockHq& f, HStockHq& t) { t.dRatioExt = f.dRatioExt; }},
+      {QuoteField::kFlow3Days, "3-day flow", [](const HStockHq& f, HStockHq& t) { t.mfPeriods[1] = f.mfPeriods[1]; }},
+      {QuoteField::kFlow5Days, "5-day flow", [](const HStockHq& f, HStockHq& t) { t.mfPeriods[2] = f.mfPeriods[2]; }},
   };
   return cases;
 }

@@ -34,3 +34,10 @@ std::wstring FormatFixedWithUnit(double value) {
   if (Scaled(value, text)) return text;
   return FormatFixed(value, 2);
 }
+
+std::wstring FormatQuantityWithUnit(int64_t value) {
+  std::wstring text;
+  // The magnitude is taken in double: negating the lowest int64 would overflow.
+  if (Scaled(static_cast<double>(value), text)) return text;
+  return std::to_wstring(value);
+}

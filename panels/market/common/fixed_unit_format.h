@@ -11,3 +11,5 @@
 
 std::wstring FormatFixedWithUnit(int32_t value);
 std::wstring FormatFixedWithUnit(double value);
+// The 64-bit form for holdings and share counts: below 1e4 the plain integer.
+std::wstring FormatQuantityWithUnit(int64_t value);

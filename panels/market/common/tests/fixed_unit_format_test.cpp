@@ -28,4 +28,24 @@ TEST(FixedUnitFormatTest, TwoDecimalsAndTheUnitOfTheMagnitude) {
   for (const auto& c : doubles) EXPECT_EQ(FormatFixedWithUnit(c.value), c.text) << WideToUtf8(c.text);
 }
 
+TEST(FixedUnitFormatTest, QuantitiesReachTheWholeInt64Range) {
+  const struct {
+    int64_t value;
+    const wchar_t* text;
+  } cases[] = {
+      {9999, L"9999"},
+      {10000, L"1.00万"},
+      {12345, L"1.23万"},
+      {123456, L"12.35万"},
+      {250000000, L"2.50亿"},
+      {1000000000000, L"1.00万亿"},
+      {-20000, L"-2.00万"},
+      // Past the 32-bit form's range, where a narrowing cast would wrap.
+      {4294967296000, L"4.29万亿"},
+      {INT64_MIN, L"-9223372.04万亿"},
+      {INT64_MAX, L"9223372.04万亿"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FormatQuantityWithUnit(c.value), c.text) << c.value;
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "shell/floating_frame_messages.h"
 #include "gdiplus.h"
 
 namespace {
@@ -97,28 +98,10 @@ void MarketSeasonalFloatingFrame::Hide() {
 bool MarketSeasonalFloatingFrame::IsShown() const { return IsWindow(m_hWnd) && IsWindowVisible(m_hWnd); }
 
 LRESULT MarketSeasonalFloatingFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
-  switch (uMsg) {
-    case WM_PAINT:
-      OnPaint();
-      break;
-    case WM_NCLBUTTONDOWN:
-      if (wParam == HTCAPTION) SetWindowLongPtrW(m_hWnd, GWL_STYLE, GetWindowLongPtrW(m_hWnd, GWL_STYLE) & ~WS_THICKFRAME);
-      break;
-    case WM_NCLBUTTONDBLCLK:
-      return 0;
-    case WM_KEYDOWN:
-    case WM_KEYUP:
-      if (wParam != VK_ESCAPE) break;
-      // Hidden on release only, so the press that reached the frame does not also reach
-      // whatever lies below once it is gone.
-      if (uMsg == WM_KEYUP) Hide();
-      return 1;
-    case WM_CHAR:
-      if (parent_) ::PostMessageW(parent_, WM_CHAR, wParam, lParam);
-      return 1;
-    default:
-      break;
-  }
+  if (uMsg == WM_PAINT) OnPaint();
+  LRESULT result = 0;
+  if (duilib_base::HandleFloatingFrameMessage(m_hWnd, parent_, uMsg, wParam, lParam, [this] { Hide(); }, result))
+    return result;
   return FrameBase::HandleMessage(uMsg, wParam, lParam);
 }
 

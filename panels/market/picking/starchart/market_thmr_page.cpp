@@ -12,6 +12,7 @@
 #include "base/util/native_path.h"
 #include "base/util/param_template.h"
 #include "charts/common/price_color.h"
+#include "data_center/blocks/block_file_data.h"
 #include "data_center/hq_settings.h"
 #include "data_center/security_id.h"
 #include "data_center/store/ptdb_engine.h"
@@ -31,6 +32,10 @@
 #include "ui/grid/grid_ctrl.h"
 #include "ui/grid_models/tool_pages/star_chart_model.h"
 #include "ui/grid_models/tool_pages/tool_model_common.h"
+#include "ui/trade_days/trade_day_mgr.h"
+#include "panels/market/picking/starchart/sector_overlap.h"
+#include "ui/controls/msg_box.h"
+#include "ui/search_windows/search_edit_ui.h"
 #include "webapi/data_web.h"
 
 namespace structs = data_center::structs;
@@ -96,6 +101,8 @@ std::wstring Format(const wchar_t* format, double value) {
 
 DUI_BEGIN_MESSAGE_MAP(MarketHuShenToolTHMRPanel, duilib_base::PanelBase<DuiLib::CVerticalLayoutUI>)
 DUI_ON_MSGTYPE(DUI_MSGTYPE_SELECTCHANGED, MarketHuShenToolTHMRPanel::OnSelectChanged)
+DUI_ON_MSGTYPE_CTRNAME(DUI_MSGTYPE_CLICK, L"thmr_setting_btn", MarketHuShenToolTHMRPanel::OnSettingBtnClick)
+DUI_ON_MSGTYPE_CTRNAME(DUI_MSGTYPE_CLICK, L"zxsb_search_btn", MarketHuShenToolTHMRPanel::OnSearchSector)
 DUI_ON_MSGTYPE_CTRNAME(DuiLib::CDateTimeExUI::kSetTimeNotify, L"select_datetime", MarketHuShenToolTHMRPanel::OnDateChanged)
 DUI_END_MESSAGE_MAP()
 
@@ -113,6 +120,8 @@ MarketHuShenToolTHMRPanel::MarketHuShenToolTHMRPanel(const PageCreateContext& co
 MarketHuShenToolTHMRPanel::~MarketHuShenToolTHMRPanel() {
   if (alive_) *alive_ = nullptr;
   StopRefresh();
+  floating_.reset();
+  tip_.reset();
   if (zx_web_) {
     zx_web_->ClearLoadCallbacks();
     zx_web_->UnRegOnjsCallback(this);
@@ -147,6 +156,11 @@ std::vector<page_kit::RoleBinding> MarketHuShenToolTHMRPanel::Roles() {
       page_kit::OptionalRole("vertical", L"vertical_coordinate", &vertical_),
       page_kit::OptionalRole("size", L"size_coordinate", &size_),
       page_kit::OptionalRole("header", L"tab_thmr_header", &header_tab_),
+      page_kit::OptionalRole("tip", L"tip_btn", &tip_btn_),
+      page_kit::OptionalRole("candidates", L"add_selefadapt_layout", &add_tiles_),
+      page_kit::OptionalRole("chosen", L"selected_selefadapt_layout", &chosen_tiles_),
+      page_kit::OptionalRole("overlap", L"grid_rddj", &grid_rddj_),
+      page_kit::OptionalRole("search", L"rddj_search_edit", &search_edit_),
   };
 }
 
@@ -159,9 +173,11 @@ bool MarketHuShenToolTHMRPanel::OnCreated() {
   star_->OnNotify.Add(this, [this](void* param) { return OnStarEvent(param); });
   InitGrid();
   controller_->SetHandler(this);
+  InitOverlapPicker();
   InitWeb();
   // Keyed apart from the base's own listener, which holds the page's address.
   OnNotify.Add(&refresh_ms_, [this](void* param) { return OnPageNotify(param); });
+  if (tip_btn_) tip_btn_->OnEvent.Add(this, [this](void* param) { return OnTipBtnEvent(param); });
   day_ = data_center::CurrentTradeDate();
   if (header_tab_) {
     header_tab_->SelectItem(0);
@@ -174,6 +190,7 @@ bool MarketHuShenToolTHMRPanel::OnCreated() {
   ApplySettings();
   ShowPages(kWaitingPage);
   RequestRealtimeStarChart();
+  LoadRecentDays();
   // The kit runs the hide after this class's members are gone when the page goes while shown.
   alive_ = std::make_shared<MarketHuShenToolTHMRPanel*>(this);
   Follow(
@@ -360,6 +377,7 @@ void MarketHuShenToolTHMRPanel::ShowSectors() {
   star_->Refresh();
   ShowMembers();
   ShowSelected();
+  FillTiles();
 }
 
 void MarketHuShenToolTHMRPanel::ShowMembers() {
@@ -420,11 +438,15 @@ bool MarketHuShenToolTHMRPanel::IsVisible() { return DuiLib::CControlUI::IsVisib
 void MarketHuShenToolTHMRPanel::OnShown() {
   controller_->DoHqDataRequest();
   if (auto* model = dynamic_cast<GridModelThmr*>(grid_cfg_->GetDataModel())) model->SetVisible(true);
+  if (auto* model = grid_rddj_ ? dynamic_cast<GridModelThmr*>(grid_rddj_->GetDataModel()) : nullptr) model->SetVisible(true);
 }
 
 void MarketHuShenToolTHMRPanel::OnHidden() {
   controller_->StopHqDataRequest();
+  HideFloating();
   if (auto* model = dynamic_cast<GridModelThmr*>(grid_cfg_->GetDataModel())) model->SetVisible(false);
+  if (auto* model = grid_rddj_ ? dynamic_cast<GridModelThmr*>(grid_rddj_->GetDataModel()) : nullptr) model->SetVisible(false);
+  if (search_edit_ && search_edit_->frame()) ::ShowWindow(search_edit_->frame()->GetHWND(), SW_HIDE);
 }
 
 void MarketHuShenToolTHMRPanel::OnSelectChanged(DuiLib::TNotifyUI& msg) {
@@ -488,6 +510,10 @@ bool MarketHuShenToolTHMRPanel::OnStarEvent(void* param) {
     OnStarClick(static_cast<uint32_t>(msg->wParam));
   } else if (msg->sType == L"dui_msgtype_star_dbclk") {
     OnStarDoubleClick(static_cast<uint32_t>(msg->wParam));
+  } else if (msg->sType == L"dui_msgtype_star_mouse_enter") {
+    ShowFloating(reinterpret_cast<const SubjectStarItem*>(msg->wParam));
+  } else if (msg->sType == L"dui_msgtype_star_mouse_leave") {
+    HideFloating();
   }
   return true;
 }
@@ -501,6 +527,7 @@ void MarketHuShenToolTHMRPanel::OnStarClick(uint32_t code) {
     selected_name_ = AnsiToWide(name);
   ShowMembers();
   ShowSelected();
+  OnSectorClickedForOverlap();
 }
 
 void MarketHuShenToolTHMRPanel::OnStarDoubleClick(uint32_t code) {
@@ -521,9 +548,222 @@ void MarketHuShenToolTHMRPanel::OnStarDoubleClick(uint32_t code) {
   handler->ShowBlockStock(AnsiToWide(sector), AnsiToWide(name), id, 0, kKeepPeriod, global::ZBConfigs{});
 }
 
+void MarketHuShenToolTHMRPanel::LoadRecentDays() {
+  const std::vector<int>& dates = TradeDayMgr::GetInstance()->m_tradeDates;
+  if (dates.size() < starchart::kRecentDays) return;
+  recent_days_.assign(dates.end() - starchart::kRecentDays, dates.end());
+}
+
+void MarketHuShenToolTHMRPanel::ShowFloating(const SubjectStarItem* star) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
+  if (!star) return;
+  // The chart's stars follow the current list one to one.
+  const std::vector<SubjectStarItem>& stars = star_->items();
+  if (stars.empty() || star < stars.data() || star >= stars.data() + stars.size()) return;
+  const size_t index = static_cast<size_t>(star - stars.data());
+  if (index >= current_.size()) return;
+  DuiLib::CPaintManagerUI* manager = GetManager();
+  HWND window = manager ? manager->GetPaintWindow() : nullptr;
+  if (!window) return;
+  if (!floating_) floating_ = std::make_unique<MarketThmrFloatingFrame>(window);
+  const SectorStarItem& sector = current_[index];
+  std::vector<data_center::StarChartPoint> history;
+  CPTDBEngine::GetInstance()->GetSectorStarChartHis(WideToAnsi(sector.sectorCode), history);
+  // The history counts heat from 0, the day's file from 1.
+  for (data_center::StarChartPoint& point : history) point.second += 1;
+  floating_->SetData(day_, recent_days_, sector, history);
+  const int x = star->x + star->radius + 10;
+  int y = star->y;
+  const int bottom = GetPos().bottom;
+  if (y + MarketThmrFloatingFrame::kHeight > bottom) y = bottom - MarketThmrFloatingFrame::kHeight;
+  floating_->ShowAt(x, y);
+}
+
+void MarketHuShenToolTHMRPanel::HideFloating() {
+  if (floating_) floating_->Hide();
+}
+
+void MarketHuShenToolTHMRPanel::OnSettingBtnClick(DuiLib::TNotifyUI&) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
+  DuiLib::CPaintManagerUI* manager = GetManager();
+  ThmrSettingFrame frame(settings());
+  frame.SetHandler(this);
+  frame.RunModal(manager ? manager->GetPaintWindow() : nullptr);
+}
+
+bool MarketHuShenToolTHMRPanel::OnTipBtnEvent(void* param) {
+  auto* event = static_cast<DuiLib::TEventUI*>(param);
+  if (!event) return true;
+  if (event->Type == DuiLib::UIEVENT_MOUSEENTER) {
+    DuiLib::CPaintManagerUI* manager = GetManager();
+    HWND window = manager ? manager->GetPaintWindow() : nullptr;
+    if (!window) return true;
+    if (!tip_) {
+      tip_ = std::make_unique<ThmrTipFrame>();
+      if (!tip_->CreateOver(window)) {
+        tip_.reset();
+        return true;
+      }
+    }
+    const RECT button = tip_btn_->GetPos();
+    POINT at{button.left - 487, button.bottom + 15};
+    ClientToScreen(window, &at);
+    tip_->MoveTo(at.x, at.y);
+  } else if (event->Type == DuiLib::UIEVENT_MOUSELEAVE) {
+    if (tip_) tip_->Hide();
+  }
+  return true;
+}
+
+void MarketHuShenToolTHMRPanel::OnThmrSettingChanged(const ThmrSettings& settings) {
+  time_axis_ = settings.timeAxis;
+  heat_axis_ = settings.heatAxis;
+  change_size_ = settings.changeSize;
+  if (DuiLib::CPaintManagerUI* manager = GetManager()) manager->SendNotify(this, L"updatethmrsetting", 0, 0, true);
+}
+
+void MarketHuShenToolTHMRPanel::InitOverlapPicker() {
+  std::vector<data_center::BlockInfo> blocks;
+  CPTDBEngine::GetInstance()->Blocks().GetBlksByBigBlockCodes({"HYBK", "CONCEPT", "DYBK", "FGBK"}, blocks);
+  sector_list_.clear();
+  for (const data_center::BlockInfo& block : blocks) sector_list_.emplace_back(block.code, block.name);
+  if (grid_rddj_) {
+    grid_rddj_->Init(GetManager(), this);
+    grid_rddj_->SetMenuLayout(kMenuLayout);
+    grid_rddj_->SetNoDataTips(L"暂无数据");
+    if (GridCtrl* inner = grid_rddj_->GetGrid()) {
+      inner->SetDefaultSortColumn(3);
+      inner->SetSortColumn(3, false);
+    }
+  }
+  if (search_edit_) {
+    search_edit_->AttachSearchFrame(GetManager(), this);
+    search_edit_->SetFillMode(0);
+    search_edit_->SetKeepPadding(false);
+    search_edit_->SetOffset(2);
+    if (EditSearchFrame* frame = search_edit_->frame()) {
+      frame->SetAllowedBlocks(sector_list_);
+      frame->SetFilterMode(EditSearchFrame::kBlocks);
+    }
+  }
+  if (add_tiles_ && chosen_tiles_) {
+    add_tiles_->OnNotify.Add(this, [this](void* param) { return OnAddTileEvent(param); });
+    chosen_tiles_->OnNotify.Add(this, [this](void* param) { return OnChosenTileEvent(param); });
+  }
+}
+
+CSelfadaptTileLayoutUI::Item MarketHuShenToolTHMRPanel::SectorItem(const std::wstring& code) const {
+  std::string name;
+  CPTDBEngine::GetInstance()->GetMarketCodeInfo(kSectorMarket, WideToAnsi(code), name);
+  return CSelfadaptTileLayoutUI::Item{code, AnsiToWide(name)};
+}
+
+void MarketHuShenToolTHMRPanel::FillTiles() {
+  if (!add_tiles_ || !chosen_tiles_) return;
+  if (first_load_ && !current_.empty()) {
+    chosen_tiles_->SetItems({{current_.front().sectorCode, current_.front().sectorName}});
+    RefreshOverlap();
+  }
+  const std::vector<CSelfadaptTileLayoutUI::Item>& chosen = chosen_tiles_->items();
+  const auto is_chosen = [&chosen](const std::wstring& code) {
+    return std::any_of(chosen.begin(), chosen.end(), [&code](const auto& item) { return item.name == code; });
+  };
+  candidates_.clear();
+  std::vector<CSelfadaptTileLayoutUI::Item> tiles;
+  for (size_t i = 0; i < current_.size() && i < 11; ++i) {
+    CSelfadaptTileLayoutUI::Item item{current_[i].sectorCode, current_[i].sectorName};
+    candidates_.push_back(item);
+    if (!is_chosen(item.name)) tiles.push_back(item);
+  }
+  add_tiles_->SetItems(tiles);
+}
+
+void MarketHuShenToolTHMRPanel::OnSectorClickedForOverlap() {
+  if (!add_tiles_ || !chosen_tiles_ || chosen_tiles_->items().size() > 1) return;
+  const std::wstring code = AnsiToWide(selected_code_);
+  chosen_tiles_->SetItems({{code, selected_name_}});
+  std::vector<CSelfadaptTileLayoutUI::Item> tiles;
+  for (const CSelfadaptTileLayoutUI::Item& item : candidates_)
+    if (item.name != code) tiles.push_back(item);
+  add_tiles_->SetItems(tiles);
+  RefreshOverlap();
+}
+
+bool MarketHuShenToolTHMRPanel::OnAddTileEvent(void* param) {
+  auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
+  if (!msg || msg->pSender != add_tiles_ || msg->sType != L"icon_btn_click" || !msg->wParam) return true;
+  if (chosen_tiles_->items().size() >= 5) {
+    DuiLib::CPaintManagerUI* manager = GetManager();
+    ShowMsgBox(manager ? manager->GetPaintWindow() : nullptr, StringBundle::GetText(L"IDR_MSGBOX_CATION_STR").c_str(),
+               L"", StringBundle::GetText(L"IDR_TEXT_SELECTED_TC_NUM_MAX_TIPS").c_str(), 0, 3);
+    return true;
+  }
+  const CSelfadaptTileLayoutUI::Item item = SectorItem(*reinterpret_cast<const std::wstring*>(msg->wParam));
+  add_tiles_->UpdateItem(item.name, item.text, false);
+  chosen_tiles_->UpdateItem(item.name, item.text, true);
+  RefreshOverlap();
+  return true;
+}
+
+bool MarketHuShenToolTHMRPanel::OnChosenTileEvent(void* param) {
+  auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
+  if (!msg || msg->pSender != chosen_tiles_ || msg->sType != L"icon_btn_click" || !msg->wParam) return true;
+  const CSelfadaptTileLayoutUI::Item item = SectorItem(*reinterpret_cast<const std::wstring*>(msg->wParam));
+  // A sector added through the search goes back to no candidate tile.
+  if (std::any_of(candidates_.begin(), candidates_.end(), [&item](const auto& c) { return c.name == item.name; }))
+    add_tiles_->UpdateItem(item.name, item.text, true);
+  chosen_tiles_->UpdateItem(item.name, item.text, false);
+  RefreshOverlap();
+  return true;
+}
+
+void MarketHuShenToolTHMRPanel::OnSearchSector(DuiLib::TNotifyUI&) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
+  if (!search_edit_ || !add_tiles_ || !chosen_tiles_) return;
+  std::wstring text = search_edit_->GetText().GetData();
+  text.erase(std::remove(text.begin(), text.end(), L' '), text.end());
+  if (text.empty()) return;
+  CSelfadaptTileLayoutUI::Item item;
+  // The name-only lookup answers true for any text in a known market: the entry must be found.
+  data_center::MarketCodeInfo entry;
+  if (CPTDBEngine::GetInstance()->GetMarketCodeInfo(kSectorMarket, WideToAnsi(text), entry)) {
+    item = CSelfadaptTileLayoutUI::Item{text, AnsiToWide(entry.sName)};
+  } else {
+    const std::string ansi = WideToAnsi(text);
+    const auto found = std::find_if(sector_list_.begin(), sector_list_.end(),
+                                    [&ansi](const auto& block) { return block.second == ansi; });
+    if (found == sector_list_.end()) return;
+    item = CSelfadaptTileLayoutUI::Item{AnsiToWide(found->first), text};
+  }
+  // The search is the one way past five sectors.
+  chosen_tiles_->UpdateItem(item.name, item.text, true);
+  add_tiles_->UpdateItem(item.name, item.text, false);
+  RefreshOverlap();
+}
+
+void MarketHuShenToolTHMRPanel::RefreshOverlap() {
+  if (!grid_rddj_ || !chosen_tiles_) return;
+  std::vector<std::string> sectors;
+  for (const CSelfadaptTileLayoutUI::Item& item : chosen_tiles_->items()) sectors.push_back(WideToAnsi(item.name));
+  const std::vector<data_center::StkNameInfo> overlap = starchart::OverlapMembers(sectors, [](const std::string& code) {
+    std::vector<data_center::StkNameInfo> members;
+    CPTDBEngine::GetInstance()->GetBlockStockInfos(code, members);
+    return members;
+  });
+  std::vector<HQGridRow> rows;
+  rows.reserve(overlap.size());
+  for (const data_center::StkNameInfo& member : overlap) rows.push_back(grid_models::MakeNamedRow(member.shtMarket, member.sCode));
+  auto* model = new GridModelThmr;
+  model->SetData(rows);
+  grid_rddj_->SetDataModel(model, 1);
+  if (IsVisible()) model->SetVisible(true);
+}
+
 namespace picking_starchart {
 
 int RegisterStarChartPage() {
+  // The overlap picker's search box.
+  RegisterSearchEditControl();
   return page_kit::RegisterKitPage<MarketHuShenToolTHMRPanel>(MarketHuShenToolTHMRPanel::kType) ? 1 : 0;
 }
 

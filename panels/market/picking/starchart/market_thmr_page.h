@@ -25,6 +25,10 @@
 #include "panels/market/picking/common/picker_days.h"
 #include "panels/market/picking/feeds/market_thmr_controller.h"
 #include "panels/market/picking/feeds/sector_star_item.h"
+#include "ui/controls/selfadapt_tile_layout_ui.h"
+#include "panels/market/picking/starchart/market_thmr_floating_frame.h"
+#include "panels/market/picking/starchart/thmr_setting_frame.h"
+#include "panels/market/picking/starchart/thmr_tip_frame.h"
 #include "platform/sigslot/sigslot.h"
 #include "platform/threading/thread_checker.h"
 #include "web/cef_web_ui.h"
@@ -32,10 +36,14 @@
 #include "webapi/web_records.h"
 
 class CCommonGridUI;
+class CSearchEditUI;
+class CSelfadaptTileLayoutUI;
 class CSubjectStarPanelUI;
+struct SubjectStarItem;
 
 class MarketHuShenToolTHMRPanel : public page_kit::KitPageWith<>,
                                   public IThmrHandle,
+                                  public IThmrSettingHandle,
                                   public CJsDialogHandlerBase,
                                   public cefrel::IOnBeforePopup,
                                   public sigslot::has_slots<sigslot::multi_threaded_local> {
@@ -66,6 +74,14 @@ class MarketHuShenToolTHMRPanel : public page_kit::KitPageWith<>,
   CMarketThmrController& controller() { return *controller_; }
   int64_t realtime_request_id() const { return realtime_.id(); }
   int64_t history_request_id() const { return history_.id(); }
+  const std::vector<int32_t>& recent_days() const { return recent_days_; }
+  // The detail frame of the hovered star; null before the first hover.
+  MarketThmrFloatingFrame* floating_frame() const { return floating_.get(); }
+  // The help tip of tip_btn; null before the first hover.
+  ThmrTipFrame* tip_frame() const { return tip_.get(); }
+  // The overlap picker's candidates: the (at most) eleven hottest sectors of the day.
+  const std::vector<CSelfadaptTileLayoutUI::Item>& candidates() const { return candidates_; }
+  ThmrSettings settings() const { return ThmrSettings{time_axis_, heat_axis_, change_size_}; }
   // The refresh period (the fixture runs on the real clock: tests shorten it); a running
   // refresh starts again with it.
   void set_refresh_ms(UINT ms);
@@ -75,6 +91,8 @@ class MarketHuShenToolTHMRPanel : public page_kit::KitPageWith<>,
   // IThmrHandle.
   void OnBlockHq(const data_center::structs::HStockHq& quote) override;
   bool IsVisible() override;
+  // IThmrSettingHandle: the settings dialog's OK.
+  void OnThmrSettingChanged(const ThmrSettings& settings) override;
   // Page commands of the news pane; every one goes to the window's listener when it has one.
   void OnjsCallback(const cefrel::JsonInfo& info, CCefWebUI* control) override;
   bool OnBeforePopup(std::wstring, CCefWebUI*) override { return false; }
@@ -112,6 +130,20 @@ class MarketHuShenToolTHMRPanel : public page_kit::KitPageWith<>,
   bool OnStarEvent(void* param);
   void OnStarClick(uint32_t code);
   void OnStarDoubleClick(uint32_t code);
+  void ShowFloating(const SubjectStarItem* star);
+  void HideFloating();
+  void LoadRecentDays();
+  void OnSettingBtnClick(DuiLib::TNotifyUI& msg);
+  bool OnTipBtnEvent(void* param);
+  // The overlap picker.
+  void InitOverlapPicker();
+  void FillTiles();
+  void OnSectorClickedForOverlap();
+  bool OnAddTileEvent(void* param);
+  bool OnChosenTileEvent(void* param);
+  void OnSearchSector(DuiLib::TNotifyUI& msg);
+  void RefreshOverlap();
+  CSelfadaptTileLayoutUI::Item SectorItem(const std::wstring& code) const;
 
   std::unique_ptr<CMarketThmrController> controller_;
   picker::PickerDays days_;
@@ -121,6 +153,16 @@ class MarketHuShenToolTHMRPanel : public page_kit::KitPageWith<>,
   std::wstring selected_name_;
   std::map<int32_t, std::vector<SectorStarItem>> day_cache_;
   std::vector<SectorStarItem> current_;
+  std::vector<int32_t> recent_days_;  // the last 15 exchange trading days, oldest first
+  std::unique_ptr<MarketThmrFloatingFrame> floating_;
+  std::unique_ptr<ThmrTipFrame> tip_;
+  std::vector<CSelfadaptTileLayoutUI::Item> candidates_;
+  std::vector<std::pair<std::string, std::string>> sector_list_;  // {code, name}, ANSI
+  CSelfadaptTileLayoutUI* add_tiles_ = nullptr;
+  CSelfadaptTileLayoutUI* chosen_tiles_ = nullptr;
+  CCommonGridUI* grid_rddj_ = nullptr;
+  CSearchEditUI* search_edit_ = nullptr;
+  DuiLib::CControlUI* tip_btn_ = nullptr;
   bool first_load_ = true;
   bool real_time_ = true;
   bool refreshing_ = false;

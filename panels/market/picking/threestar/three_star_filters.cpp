@@ -26,21 +26,40 @@ bool PassesMoneyFlow(const StockFilters& f, const HStockHq& q) {
   return true;
 }
 
+// Whether the filters keep a stock with these records.
+bool Keeps(const StockFilters& filters, const data_center::StockFilterRecord& record, int today) {
+  if (!record.quote || !PassesMoneyFlow(filters, *record.quote)) return false;
+  if (record.has_code_entry) {
+    if (filters.hide_star && record.security_type == kStarMarketType) return false;
+    if (filters.hide_chinext && record.security_type == kChiNextType) return false;
+  }
+  // Without a record or a listing date the stock counts as listed long ago.
+  if (filters.hide_new && record.has_finance && record.list_date != 0 &&
+      DaysBetweenDateInts(record.list_date, today) < kListedDays)
+    return false;
+  return true;
+}
+
+// The quote's fields the money-flow filters that are on read; none for a check that a quote is
+// there.
+data_center::QuoteFieldSet MoneyFlowFields(const StockFilters& f) {
+  using data_center::QuoteField;
+  data_center::QuoteFieldSet fields;
+  if (!f.MoneyFlow()) return fields;
+  fields.Add(QuoteField::kNowPrice).Add(QuoteField::kMoneyFlow);
+  if (f.three_days) fields.Add(QuoteField::kFlow3Days);
+  if (f.five_days) fields.Add(QuoteField::kFlow5Days);
+  return fields;
+}
+
 }  // namespace
 
 StockLookups StoreLookups() {
   StockLookups lookups;
-  // The numbers and the 3- and 5-day windows only: the whole quote's texts, order books and
-  // other windows are most of a copy and nothing the filters read.
-  lookups.quote = [](int16_t market, const std::string& code, HStockHq& out) {
-    return data_center::CPTDBEngine::GetInstance()->GetCurrStockNumbers(market, code, out,
-                                                                        data_center::FlowPeriods{1, 2});
-  };
-  lookups.code_info = [](int16_t market, const std::string& code, data_center::structs::MarketCodeInfo& out) {
-    return data_center::CPTDBEngine::GetInstance()->GetMarketCodeInfo(market, code, out);
-  };
-  lookups.finance = [](int16_t market, const std::string& code, data_center::CWDataItem& out) {
-    return data_center::CPTDBEngine::GetInstance()->GetCWData(market, code, out);
+  lookups.all = [](const std::vector<data_center::structs::StkInfo>& stocks, const StockFilters& filters,
+                   const std::function<void(size_t, const data_center::StockFilterRecord&)>& each) {
+    data_center::CPTDBEngine::GetInstance()->GetStocksFilterRecords(
+        stocks, MoneyFlowFields(filters), filters.hide_star || filters.hide_chinext, filters.hide_new, each);
   };
   return lookups;
 }
@@ -51,26 +70,29 @@ std::vector<data_center::structs::StkInfo> FilterStocks(const std::vector<data_c
   if (!filters.Any()) return full;
   std::vector<data_center::structs::StkInfo> kept;
   kept.reserve(full.size());
+  if (lookups.all) {
+    lookups.all(full, filters, [&](size_t i, const data_center::StockFilterRecord& record) {
+      if (Keeps(filters, record, today)) kept.push_back(full[i]);
+    });
+    return kept;
+  }
   // One of each record for the whole walk: their texts keep their storage.
   HStockHq quote;
   data_center::structs::MarketCodeInfo info;
   data_center::CWDataItem finance;
   for (const data_center::structs::StkInfo& stock : full) {
-    if (!lookups.quote(stock.market, stock.code, quote)) continue;
-    if (!PassesMoneyFlow(filters, quote)) continue;
-    if (filters.hide_star || filters.hide_chinext) {
-      if (lookups.code_info(stock.market, stock.code, info)) {
-        if (filters.hide_star && info.shtType == kStarMarketType) continue;
-        if (filters.hide_chinext && info.shtType == kChiNextType) continue;
-      }
+    data_center::StockFilterRecord record;
+    if (lookups.quote(stock.market, stock.code, quote)) record.quote = &quote;
+    if (record.quote && (filters.hide_star || filters.hide_chinext) &&
+        lookups.code_info(stock.market, stock.code, info)) {
+      record.has_code_entry = true;
+      record.security_type = info.shtType;
     }
-    if (filters.hide_new) {
-      // Without a record or a listing date the stock counts as listed long ago.
-      if (lookups.finance(stock.market, stock.code, finance) && finance.iListDate != 0 &&
-          DaysBetweenDateInts(finance.iListDate, today) < kListedDays)
-        continue;
+    if (record.quote && filters.hide_new && lookups.finance(stock.market, stock.code, finance)) {
+      record.has_finance = true;
+      record.list_date = finance.iListDate;
     }
-    kept.push_back(stock);
+    if (Keeps(filters, record, today)) kept.push_back(stock);
   }
   return kept;
 }

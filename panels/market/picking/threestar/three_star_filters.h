@@ -4,7 +4,8 @@
 // store has no quote for; with none the list stays whole.
 //
 // The store is reached through StockLookups, so that a test or a benchmark can also hand the
-// records in directly.
+// records in directly. The store's lookups read the whole list in one pass under one hold of
+// the store guard, and only what the filters that are on read.
 //
 // Thread safety: FilterStocks is a plain function; StoreLookups' calls are the store's (any
 // thread).
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "data_center/store/market_records.h"
+#include "data_center/store/stock_filter_record.h"
 #include "data_center/structs/market_code_records.h"
 #include "data_center/structs/records.h"
 
@@ -38,6 +40,11 @@ struct StockLookups {
   std::function<bool(int16_t, const std::string&, data_center::structs::HStockHq&)> quote;
   std::function<bool(int16_t, const std::string&, data_center::structs::MarketCodeInfo&)> code_info;
   std::function<bool(int16_t, const std::string&, data_center::CWDataItem&)> finance;
+  // When set, the records of the whole list at once, in place of the three above:
+  // |each|(i, record) for every stock in order, with what |filters| read.
+  std::function<void(const std::vector<data_center::structs::StkInfo>&, const StockFilters& filters,
+                     const std::function<void(size_t, const data_center::StockFilterRecord&)>& each)>
+      all;
 };
 // The market data store's current quote, code-table entry and finance record.
 StockLookups StoreLookups();

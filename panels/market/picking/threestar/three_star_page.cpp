@@ -5,6 +5,7 @@
 
 #include "base/text/encoding.h"
 #include "base/userdata/user_data_mgr.h"
+#include "data_center/security_id.h"
 #include "panels/market/kit/page_registry.h"
 #include "panels/market/picking/common/json_request.h"
 #include "panels/market/picking/common/picker_records.h"
@@ -69,6 +70,7 @@ MarketHushenToolFlowersPanel::MarketHushenToolFlowersPanel(const PageCreateConte
       conditions_([this](bool ok, const data_web_signal::GetThreeStarConditionRsp& rsp) { OnConditions(ok, rsp); }),
       saves_([this](bool ok, const data_web_signal::SaveThreeStarConditionRsp& rsp) { OnSaved(ok, rsp); }),
       deletes_([this](bool ok, const data_web_signal::DeleteThreeStarConditionRsp& rsp) { OnDeleted(ok, rsp); }),
+      details_([this](bool ok, const data_web_signal::GetThreeStarDetailRsp& rsp) { OnStarDetail(ok, rsp); }),
       duration_seams_(std::move(seams)) {
   SetName(L"market_tool_three_start_container");
 }
@@ -77,6 +79,7 @@ MarketHushenToolFlowersPanel::~MarketHushenToolFlowersPanel() {
   if (alive_) *alive_ = nullptr;
   if (list_setting_) list_setting_->OnNotify.Remove(this);
   if (condition_bar_) condition_bar_->OnSize.Remove(this);
+  if (pane_.right()) pane_.right()->OnSize.Remove(this);
   if (auto* model = grid_ ? dynamic_cast<GridModelStockThreeStart*>(grid_->GetDataModel()) : nullptr)
     model->OnQuoteData.Remove(this);
 }
@@ -98,6 +101,7 @@ std::vector<page_kit::RoleBinding> MarketHushenToolFlowersPanel::Roles() {
       page_kit::Role("next day", L"btn_next_day", &next_day_),
       page_kit::OptionalRole("private fund title", L"lbl_smzc", &lbl_smzc_),
       page_kit::OptionalRole("block trade title", L"lbl_dzjy", &lbl_dzjy_),
+      page_kit::OptionalRole("detail pane", L"lay_right", &right_pane_),
   };
   for (size_t i = 0; i < kOptionCount; ++i) {
     const wchar_t* name = Options()[i].control;
@@ -115,8 +119,10 @@ bool MarketHushenToolFlowersPanel::OnCreated() {
     inner->SetDefaultSortColumn(kSortColumn);
   }
   grid_notes_.SetRecord(picker::kThreeStarRecord);
-  // The selected row's signal records are the detail views' own; the grid names no chart.
-  grid_notes_.Attach(grid_, this, nullptr, nullptr);
+  // The selected row's signal records are the detail pane's; the grid names no chart.
+  grid_notes_.Attach(grid_, this, nullptr, [this](int row) { OnGridSelectStock(row); });
+  pane_.Attach(this);
+  if (pane_.right()) pane_.right()->OnSize.Add(this, [this](void* param) { return OnRightPaneSize(param); });
   list_setting_->OnNotify.Add(this, [this](void* param) { return OnConditionListNotify(param); });
   condition_bar_->OnSize.Add(this, [this](void* param) { return OnConditionBarSize(param); });
   selected_text_->SetMaxWidth(0);
@@ -200,6 +206,10 @@ void MarketHushenToolFlowersPanel::OnClick(DuiLib::TNotifyUI& msg) {
   } else if (name == L"retry_load_flower_sub") {
     BuildCondition(false);
     RequestFlowersStock();
+  } else if (name == L"retry_load_detail_sub") {
+    BuildCondition(false);
+    ShowSelected(detail_tab_, picker::kLoadingPage);
+    RequestStarDetail();
   } else if (name == L"retry_load_condition") {
     ShowSelected(condition_tab_, picker::kLoadingPage);
     RequestConditions();
@@ -231,6 +241,7 @@ void MarketHushenToolFlowersPanel::OnDateTimeSet() {
 }
 
 void MarketHushenToolFlowersPanel::Reload(bool from_options) {
+  detail_ = data_web_signal::GetThreeStarDetailRsp{};
   if (!selected_text_->GetText().IsEmpty()) {
     BuildCondition(from_options);
     RequestFlowersStock();
@@ -481,6 +492,42 @@ void MarketHushenToolFlowersPanel::OnDeleted(bool ok, const data_web_signal::Del
 bool MarketHushenToolFlowersPanel::OnConditionBarSize(void*) {
   const RECT pos = condition_bar_->GetPos();
   filters_[5]->SetToolTip(pos.right - pos.left < kConditionBarWidth ? L"剔除次新股" : L"");
+  return true;
+}
+
+void MarketHushenToolFlowersPanel::OnGridSelectStock(int row) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
+  const auto data = grid_->GetRowUserData(row);
+  if (!data) return;
+  const auto* index = static_cast<const HQRowIndex*>(data.get());
+  selected_stock_.code = WideToAnsi(index->code);
+  selected_stock_.security_id = data_center::ToSecurityID(selected_stock_.code, index->market);
+  ShowSelected(detail_tab_, picker::kLoadingPage);
+  RequestStarDetail();
+}
+
+void MarketHushenToolFlowersPanel::RequestStarDetail() {
+  if (condition_.IsEmpty()) return;
+  DataWeb* web = DataWeb::GetInstance();
+  if (!web) return;
+  details_.Keep(web->GetThreeStarDetail(CompactJsonBody(DetailBody(condition_, selected_stock_, trade_date_))));
+}
+
+void MarketHushenToolFlowersPanel::OnStarDetail(bool ok, const data_web_signal::GetThreeStarDetailRsp& rsp) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(thread_checker_);
+  detail_ = rsp;
+  if (!ok) {
+    detail_ = data_web_signal::GetThreeStarDetailRsp{};
+    ShowSelected(detail_tab_, picker::kFailedPage);
+    return;
+  }
+  bool any = false;
+  if (!pane_.Fill(detail_, condition_.flags, any)) return;
+  ShowSelected(detail_tab_, any ? picker::kContentPage : picker::kNoDataPage);
+}
+
+bool MarketHushenToolFlowersPanel::OnRightPaneSize(void*) {
+  pane_.Relayout(detail_);
   return true;
 }
 

@@ -9,6 +9,8 @@
 // Nothing is searched until a condition is shown: the search button composes it from the
 // options, a saved condition's click names it. From then on each day change searches again.
 // Every request keeps its id, so only the answer to the latest one of its kind counts.
+// Selecting a row asks for the records behind the condition's signals for its stock, which the
+// right pane shows (ThreeStarDetailPane).
 //
 // Tab pages: flower_sub_tab (the stocks) and detail_sub_tab: 0 content, 1 loading, 2 nothing,
 // 3 failed (with its retry button), 5 before the first search; three_condition_sub_tab (the
@@ -33,6 +35,8 @@
 #include "panels/market/picking/common/picker_grid.h"
 #include "panels/market/picking/common/picker_hand_over.h"
 #include "panels/market/picking/threestar/three_star_condition.h"
+#include "panels/market/picking/threestar/three_star_detail_pane.h"
+#include "panels/market/picking/threestar/three_star_detail_request.h"
 #include "panels/market/picking/threestar/three_star_filters.h"
 #include "platform/threading/thread_checker.h"
 #include "webapi/web_records.h"
@@ -65,6 +69,7 @@ class MarketHushenToolFlowersPanel : public page_kit::KitPageWith<> {
   int64_t stock_request_id() const { return stocks_.id(); }
   int64_t condition_request_id() const { return conditions_.id(); }
   int64_t explain_request_id() const { return explain_.request_id(); }
+  int64_t detail_request_id() const { return details_.id(); }
 
  private:
   std::vector<page_kit::RoleBinding> Roles() override;
@@ -79,6 +84,12 @@ class MarketHushenToolFlowersPanel : public page_kit::KitPageWith<> {
   bool OnConditionListNotify(void* param);
   bool OnConditionBarSize(void* param);
   bool OnModelDataChanged(void* param);
+  bool OnRightPaneSize(void* param);
+
+  // The detail pane: the selected row's signal records.
+  void OnGridSelectStock(int row);
+  void RequestStarDetail();
+  void OnStarDetail(bool ok, const data_web_signal::GetThreeStarDetailRsp& rsp);
 
   // Searches for the shown condition and the current day; nothing is asked without one.
   void Reload(bool from_options);
@@ -111,6 +122,7 @@ class MarketHushenToolFlowersPanel : public page_kit::KitPageWith<> {
   picker::LastRequest<ui_data::web_answers::GetThreeStarCondition> conditions_;
   picker::LastRequest<ui_data::web_answers::SaveThreeStarCondition> saves_;
   picker::LastRequest<ui_data::web_answers::DeleteThreeStarCondition> deletes_;
+  picker::LastRequest<ui_data::web_answers::GetThreeStarDetail> details_;
   market_common::FunctionExplainOpener explain_;
   market_common::DurationSeams duration_seams_;
   std::shared_ptr<page_kit::VisibleTimer> visible_time_;
@@ -125,6 +137,9 @@ class MarketHushenToolFlowersPanel : public page_kit::KitPageWith<> {
   data_web_signal::ThreeStarCondition current_saved_;
   // The server's handle of the delete sent last: its success removes that item.
   std::string pending_del_item_;
+  DetailStock selected_stock_;
+  data_web_signal::GetThreeStarDetailRsp detail_;
+  ThreeStarDetailPane pane_;
   std::shared_ptr<MarketHushenToolFlowersPanel*> alive_;  // null once the page is going
 
   std::array<DuiLib::COptionUI*, kOptionCount> options_{};
@@ -144,6 +159,7 @@ class MarketHushenToolFlowersPanel : public page_kit::KitPageWith<> {
   DuiLib::CControlUI* next_day_ = nullptr;
   DuiLib::CLabelUI* lbl_smzc_ = nullptr;
   DuiLib::CLabelUI* lbl_dzjy_ = nullptr;
+  DuiLib::CControlUI* right_pane_ = nullptr;
   platform::ThreadChecker thread_checker_;
 
   DUI_DECLARE_MESSAGE_MAP()

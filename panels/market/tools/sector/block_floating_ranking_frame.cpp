@@ -4,6 +4,7 @@
 #include <cwchar>
 #include <utility>
 
+#include "shell/floating_frame_messages.h"
 #include "base/text/encoding.h"
 #include "base/text/string_util.h"
 #include "base/util/date_number_format.h"
@@ -198,23 +199,8 @@ void MarketBlockFloatingStockRankingFrame::Notify(DuiLib::TNotifyUI& msg) {
 }
 
 LRESULT MarketBlockFloatingStockRankingFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
-  switch (uMsg) {
-    case WM_NCLBUTTONDOWN:
-      if (wParam == HTCAPTION) SetWindowLongPtrW(m_hWnd, GWL_STYLE, GetWindowLongPtrW(m_hWnd, GWL_STYLE) & ~WS_THICKFRAME);
-      break;
-    case WM_NCLBUTTONDBLCLK:
-      return 0;
-    case WM_KEYDOWN:
-    case WM_KEYUP:
-      if (wParam != VK_ESCAPE) break;
-      // Hidden on release, so that the press does not reach what lies below once it is gone.
-      if (uMsg == WM_KEYUP) Hide();
-      return 1;
-    case WM_CHAR:
-      if (m_hParent) ::PostMessageW(m_hParent, WM_CHAR, wParam, lParam);
-      return 1;
-    default:
-      break;
-  }
+  LRESULT result = 0;
+  if (duilib_base::HandleFloatingFrameMessage(m_hWnd, m_hParent, uMsg, wParam, lParam, [this] { Hide(); }, result))
+    return result;
   return FrameBase::HandleMessage(uMsg, wParam, lParam);
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "shell/floating_frame_messages.h"
 #include "base/text/encoding.h"
 #include "base/util/date_number_format.h"
 #include "data_center/store/ptdb_engine.h"
@@ -166,23 +167,8 @@ void MarketBlockConstituentStockRankingFrame::Notify(DuiLib::TNotifyUI& msg) {
 }
 
 LRESULT MarketBlockConstituentStockRankingFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
-  switch (uMsg) {
-    case WM_NCLBUTTONDOWN:
-      if (wParam == HTCAPTION) SetWindowLongPtrW(m_hWnd, GWL_STYLE, GetWindowLongPtrW(m_hWnd, GWL_STYLE) & ~WS_THICKFRAME);
-      break;
-    case WM_NCLBUTTONDBLCLK:
-      return 0;
-    case WM_KEYDOWN:
-    case WM_KEYUP:
-      if (wParam != VK_ESCAPE) break;
-      // Hidden on release, so the press does not reach what lies below once it is gone.
-      if (uMsg == WM_KEYUP) Hide();
-      return 1;
-    case WM_CHAR:
-      if (owner_) ::PostMessageW(owner_, WM_CHAR, wParam, lParam);
-      return 1;
-    default:
-      break;
-  }
+  LRESULT result = 0;
+  if (duilib_base::HandleFloatingFrameMessage(m_hWnd, owner_, uMsg, wParam, lParam, [this] { Hide(); }, result))
+    return result;
   return FrameBase::HandleMessage(uMsg, wParam, lParam);
 }

@@ -148,21 +148,39 @@ TEST_F(CompoundHostTest, TheDaysListShowsAsCompoundRowsLiveFromTheQuoteServer) {
   ASSERT_TRUE(WaitForServerToCatchUp());
   PumpUntilIdle();
   host->set_relation(DateRelation::kSecondLatest);
-  host->OnQuotesUpdated();
-  for (int i = 0; i < host->list()->GetCount(); ++i) {
-    CListContainerElementExUI* row = host->Row(i);
-    ASSERT_GE(host->RecordOf(i), 0);
+  // Pushes the server sent before it let the boards go may still be on their way into the store:
+  // the rows are compared with it once a refresh leaves nothing to differ.
+  struct Expected {
+    std::wstring price, next_day;
+  };
+  const auto expected_of = [&](int i) {
     const auto& stock = host->stocks()[static_cast<size_t>(host->RecordOf(i))];
-    SCOPED_TRACE(stock.code);
     data_center::structs::HStockHq quote;
     data_center::CPTDBEngine::GetInstance()->GetCurrStockData(static_cast<int16_t>(stock.market), stock.code, quote);
     data_center::MarketCodeInfo info;
     data_center::CPTDBEngine::GetInstance()->GetMarketCodeInfo(static_cast<int16_t>(stock.market), stock.code, info);
     const double shown = quote.depth.shtTradeStatus == 9 ? quote.dPreClose : quote.dNowPrice;
-    EXPECT_EQ(FormatDecimal(info.cDecimals, shown), CellText(row, L"price"));
     const double live = host->GetQuoteValue(static_cast<int16_t>(stock.market), stock.code);
-    ASSERT_NE(data_center::structs::kInvalidDouble, live);
-    EXPECT_EQ(FormatNumberWithUnit(live), CellText(row, L"next_day_main_net_in"));
+    return Expected{FormatDecimal(info.cDecimals, shown),
+                    live == data_center::structs::kInvalidDouble ? L"none" : FormatNumberWithUnit(live)};
+  };
+  for (int i = 0; i < host->list()->GetCount(); ++i) ASSERT_GE(host->RecordOf(i), 0);
+  EXPECT_TRUE(RunUntil([&] {
+    host->OnQuotesUpdated();
+    for (int i = 0; i < host->list()->GetCount(); ++i) {
+      const Expected e = expected_of(i);
+      if (e.price != CellText(host->Row(i), L"price") || e.next_day != CellText(host->Row(i), L"next_day_main_net_in"))
+        return false;
+    }
+    return true;
+  }));
+  for (int i = 0; i < host->list()->GetCount(); ++i) {
+    CListContainerElementExUI* row = host->Row(i);
+    SCOPED_TRACE(host->stocks()[static_cast<size_t>(host->RecordOf(i))].code);
+    const Expected e = expected_of(i);
+    EXPECT_EQ(e.price, CellText(row, L"price"));
+    ASSERT_NE(L"none", e.next_day);
+    EXPECT_EQ(e.next_day, CellText(row, L"next_day_main_net_in"));
   }
   std::vector<std::string> rising;
   for (const auto& stock : host->stocks()) {

@@ -90,8 +90,10 @@ TEST_F(WebPageBaseTest, TheAddressCarriesTheUsersValuesEncodedAndTodaysDate) {
   webpages::WebPageBase* page = OpenWebPage(kTestType);
   ASSERT_TRUE(page && page->web());
   const std::wstring address = page->web()->page_url();
-  const std::vector<std::wstring> loads = NavigationsTo(address.substr(0, address.find(L'?')));
-  ASSERT_FALSE(loads.empty());
+  const std::wstring prefix = address.substr(0, address.find(L'?'));
+  // The control loads its address once its browser is made, which may come after the page shows.
+  ASSERT_TRUE(RunUntil([&] { return !NavigationsTo(prefix).empty(); }));
+  const std::vector<std::wstring> loads = NavigationsTo(prefix);
   const std::wstring& url = loads[0];
   for (const std::wstring& load : loads) EXPECT_EQ(url, load);
   EXPECT_NE(std::wstring::npos, url.find(L"/test/page?token=a%26b%2Bc%23d&user=4321&product=7&v=3&name=%E5%BC%A0%E4%B8%89&x=&date="))
