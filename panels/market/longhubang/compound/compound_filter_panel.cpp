@@ -10,6 +10,8 @@
 #include "data_center/blocks/block_file_data.h"
 #include "data_center/store/ptdb_engine.h"
 #include "panels/market/common/sort_header_item.h"
+#include "panels/market/picking/feeds/star_chart_file.h"
+#include "src/logmgr/fw_log.h"
 #include "ui/controls/date_time_ex_ui.h"
 #include "ui/controls/list_controls_ui.h"
 #include "webapi/data_web.h"
@@ -65,6 +67,21 @@ bool BlockName(const std::string& code, std::wstring* name) {
   if (code.empty() || !data_center::CPTDBEngine::GetInstance()->GetMarketCodeInfo(kBlockMarket, code, found)) return false;
   *name = AnsiToWide(found.sName.c_str());
   return true;
+}
+
+// The day's hot concepts of a downloaded star-chart file: only blocks of the block market count.
+std::vector<SectorStarItem> ReadHotConcepts(const std::wstring& path) {
+  bool too_large = false;
+  const std::vector<char> bytes = starchart::ReadStarChartFileBytes(path, starchart::kDefaultStarChartMaxBytes, &too_large);
+  if (too_large) {
+    fw::log::LogError(L"[MarketLongHuBangZxsbCompoundFilterPanel] %s 超过 %llu 字节，未读取", path.c_str(),
+                      static_cast<unsigned long long>(starchart::kDefaultStarChartMaxBytes));
+    return {};
+  }
+  return starchart::ParseStarChartFile(bytes.data(), bytes.size(), starchart::kDefaultStarChartMaxBytes,
+                                       [](int16_t market, const std::string& code, std::wstring* name) {
+                                         return market == kBlockMarket && BlockName(code, name);
+                                       });
 }
 
 }  // namespace
@@ -281,12 +298,12 @@ void MarketLongHuBangZxsbCompoundFilterPanel::FetchStarChart() {
 void MarketLongHuBangZxsbCompoundFilterPanel::OnStarChartFile(bool ok, const data_web_signal::HttpRequestFileCDNFirstRsp& reply) {
   if (reply.id != star_chart_request_) return;
   if (ok) {
-    hot_concepts_ = LoadSectorStarChartFile(GetAppDataDir() + kStarChartFolder + reply.fileName, BlockName);
+    hot_concepts_ = ReadHotConcepts(GetAppDataDir() + kStarChartFolder + reply.fileName);
     star_chart_cache_[current_day_] = hot_concepts_;
     return;
   }
   auto cached = star_chart_cache_.find(current_day_);
-  hot_concepts_ = cached != star_chart_cache_.end() ? cached->second : std::vector<SectorStarChartItem>();
+  hot_concepts_ = cached != star_chart_cache_.end() ? cached->second : std::vector<SectorStarItem>();
 }
 
 void MarketLongHuBangZxsbCompoundFilterPanel::RefreshList(bool quotes_only) {

@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "panels/market/kit/kit_page.h"
+#include "panels/market/picking/feeds/sector_star_item.h"
 #include "panels/market/longhubang/compound/compound_filter_controller.h"
 #include "panels/market/longhubang/compound/compound_rows.h"
-#include "panels/market/longhubang/compound/sector_star_chart_file.h"
 #include "panels/market/longhubang/compound/zxsb_filter_frame.h"
 #include "panels/market/longhubang/compound/zxsb_criteria_set.h"
 #include "shell/ui_data/web_answer_receiver.h"
@@ -72,7 +72,7 @@ class MarketLongHuBangZxsbCompoundFilterPanel : public page_kit::KitPageWith<>,
   int64_t list_request_id() const { return list_request_; }
   int64_t star_chart_request_id() const { return star_chart_request_; }
   // The hot concepts of the shown day, by rank, as the picker gets them.
-  const std::vector<SectorStarChartItem>& hot_concepts() const { return hot_concepts_; }
+  const std::vector<SectorStarItem>& hot_concepts() const { return hot_concepts_; }
   const std::vector<data_web_signal::LhbBranch>& buy_seats() const { return buy_seats_; }
   const std::vector<data_web_signal::LhbBranch>& sell_seats() const { return sell_seats_; }
   MarketLongHuBangZxsbCompoundFilterController& controller() { return controller_; }
@@ -152,8 +152,8 @@ class MarketLongHuBangZxsbCompoundFilterPanel : public page_kit::KitPageWith<>,
   int64_t list_request_ = 0;
   int64_t seat_request_ = 0;
   int64_t star_chart_request_ = 0;
-  std::map<int32_t, std::vector<SectorStarChartItem>> star_chart_cache_;
-  std::vector<SectorStarChartItem> hot_concepts_;
+  std::map<int32_t, std::vector<SectorStarItem>> star_chart_cache_;
+  std::vector<SectorStarItem> hot_concepts_;
   ZxsbRows all_rows_;
   ZxsbRows shown_rows_;
   std::vector<data_web_signal::LhbBranch> buy_seats_, sell_seats_;

@@ -259,12 +259,12 @@ TEST_F(CompoundFilterPanelTest, EachDayBringsItsPublishedHotConceptsByRankOnceAn
     ++published;
   EXPECT_EQ(published, page->hot_concepts().size()) << "every published line names a block of the market";
   for (size_t i = 0; i < page->hot_concepts().size(); ++i) {
-    EXPECT_FALSE(page->hot_concepts()[i].name.empty()) << i;
+    EXPECT_FALSE(page->hot_concepts()[i].sectorName.empty()) << i;
     if (i) {
-      EXPECT_LE(page->hot_concepts()[i - 1].rank, page->hot_concepts()[i].rank) << i;
+      EXPECT_LE(page->hot_concepts()[i - 1].heat, page->hot_concepts()[i].heat) << i;
     }
   }
-  const std::vector<longhubang::SectorStarChartItem> first = page->hot_concepts();
+  const std::vector<SectorStarItem> first = page->hot_concepts();
   const int32_t latest = page->current_day();
 
   // Another day asks its own file; a failed download of it leaves no concepts.
@@ -281,7 +281,7 @@ TEST_F(CompoundFilterPanelTest, EachDayBringsItsPublishedHotConceptsByRankOnceAn
   Pick(page, latest);
   EXPECT_EQ(asked, page->star_chart_request_id());
   ASSERT_EQ(first.size(), page->hot_concepts().size());
-  EXPECT_EQ(first.front().code, page->hot_concepts().front().code);
+  EXPECT_EQ(first.front().sectorCode, page->hot_concepts().front().sectorCode);
 }
 
 TEST_F(CompoundFilterPanelTest, IndustriesFromTheMenuAndTheSearchAndTheirReset) {
