@@ -10,6 +10,7 @@
 #include "data_center/blocks/block_file_data.h"
 #include "data_center/store/ptdb_engine.h"
 #include "panels/market/common/sort_header_item.h"
+#include "panels/market/common/stock_themes.h"
 #include "panels/market/picking/feeds/star_chart_file.h"
 #include "src/logmgr/fw_log.h"
 #include "ui/controls/date_time_ex_ui.h"
@@ -91,6 +92,7 @@ void SetSortDialogRunner(SortDialogRunner runner) { DialogRunner() = std::move(r
 DUI_BEGIN_MESSAGE_MAP(MarketLongHuBangZxsbCompoundFilterPanel, duilib_base::PanelBase<DuiLib::CVerticalLayoutUI>)
 DUI_ON_MSGTYPE(DUI_MSGTYPE_SELECTCHANGED, MarketLongHuBangZxsbCompoundFilterPanel::OnSelectChanged)
 DUI_ON_MSGTYPE(DUI_MSGTYPE_ITEMSELECT, MarketLongHuBangZxsbCompoundFilterPanel::OnItemSelect)
+DUI_ON_MSGTYPE(DUI_MSGTYPE_ITEMRCLICK, MarketLongHuBangZxsbCompoundFilterPanel::OnItemRClick)
 DUI_ON_MSGTYPE(DUI_MSGTYPE_HEADERCLICK, MarketLongHuBangZxsbCompoundFilterPanel::OnHeaderClick)
 DUI_ON_MSGTYPE_CTRNAME(DuiLib::CDateTimeExUI::kSetTimeNotify, L"select_datetime",
                        MarketLongHuBangZxsbCompoundFilterPanel::OnDatePicked)
@@ -110,7 +112,8 @@ MarketLongHuBangZxsbCompoundFilterPanel::MarketLongHuBangZxsbCompoundFilterPanel
       seat_replies_(ui_data::web_answers::GetLhbLastestOnListStockBranch{},
                     [this](bool ok, const data_web_signal::GetLhbLastestOnListStockBranchRsp& r) { OnSeats(ok, r); }),
       star_chart_replies_(ui_data::web_answers::GetFileCdnFirst{},
-                          [this](bool ok, const data_web_signal::HttpRequestFileCDNFirstRsp& r) { OnStarChartFile(ok, r); }) {
+                          [this](bool ok, const data_web_signal::HttpRequestFileCDNFirstRsp& r) { OnStarChartFile(ok, r); }),
+      menu_(this, nullptr, [this] { RefreshList(true); }) {
   RegisterSortHeaderItem();
   controller_.SetHandler(this);
 }
@@ -560,10 +563,37 @@ bool MarketLongHuBangZxsbCompoundFilterPanel::OnPageNotify(void* param) {
     SwitchAndRefresh(true, criterion::kCompound);
     return true;
   }
+  menu_.SetList(list_);  // an answer changes the watch list only while the rows are shown
+  if (menu_.OnNotify(*msg)) return true;
+  if (msg->sType == L"menu_check_tc" && msg->pSender == this) {
+    ShowThemes(static_cast<int32_t>(msg->wParam));
+    return true;
+  }
   if (msg->sType != kBlockPicked) return true;
   const wchar_t* picked = reinterpret_cast<const wchar_t*>(msg->wParam);
   OnIndustryPicked(picked ? std::wstring(picked) : std::wstring());
   return true;
+}
+
+void MarketLongHuBangZxsbCompoundFilterPanel::OnItemRClick(DuiLib::TNotifyUI& msg) {
+  auto* item = dynamic_cast<DuiLib::IListItemUI*>(msg.pSender);
+  if (!list_ || !item || item->GetOwner() != static_cast<DuiLib::IListOwnerUI*>(list_)) return;
+  const data_center::structs::StkInfo stock =
+      data_center::SecurityIDToStock(static_cast<int32_t>(std::wcstol(msg.pSender->GetUserData().GetData(), nullptr, 10)));
+  if (stock.code.empty()) return;
+  std::string name;
+  data_center::CPTDBEngine::GetInstance()->GetMarketCodeInfo(stock.market, stock.code, name);
+  menu_.Show(stock.market, stock.code, name, msg.ptMouse.x, msg.ptMouse.y,
+             {HQRowIndex{stock.market, AnsiToWide(stock.code), AnsiToWide(name)}});
+}
+
+void MarketLongHuBangZxsbCompoundFilterPanel::ShowThemes(int32_t security_id) {
+  const data_center::structs::StkInfo stock = data_center::SecurityIDToStock(security_id);
+  if (stock.code.empty()) return;
+  std::string name;
+  data_center::CPTDBEngine::GetInstance()->GetMarketCodeInfo(stock.market, stock.code, name);
+  DuiLib::CPaintManagerUI* manager = GetManager();
+  market_common::ShowThmrSstcFrame(manager ? manager->GetPaintWindow() : nullptr, stock.market, stock.code, name);
 }
 
 void MarketLongHuBangZxsbCompoundFilterPanel::OnHeaderClick(DuiLib::TNotifyUI& msg) { sort_.OnHeaderClick(msg); }

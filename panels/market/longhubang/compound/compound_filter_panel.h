@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "panels/market/kit/kit_page.h"
+#include "panels/market/overview/stock_list_menu.h"
 #include "panels/market/picking/feeds/sector_star_item.h"
 #include "panels/market/longhubang/compound/compound_filter_controller.h"
 #include "panels/market/longhubang/compound/compound_rows.h"
@@ -120,6 +121,8 @@ class MarketLongHuBangZxsbCompoundFilterPanel : public page_kit::KitPageWith<>,
   void OnResetIndustry(DuiLib::TNotifyUI& msg);
   void OnTextChanged(DuiLib::TNotifyUI& msg);
   bool OnPageNotify(void* param);
+  void OnItemRClick(DuiLib::TNotifyUI& msg);
+  void ShowThemes(int32_t security_id);
   void SetIndustryButton(const std::wstring& text);
 
   struct Alive {
@@ -166,6 +169,8 @@ class MarketLongHuBangZxsbCompoundFilterPanel : public page_kit::KitPageWith<>,
   ui_data::WebAnswerReceiver<data_web_signal::GetLhbLastestOnListStockRsp> list_replies_;
   ui_data::WebAnswerReceiver<data_web_signal::GetLhbLastestOnListStockBranchRsp> seat_replies_;
   ui_data::WebAnswerReceiver<data_web_signal::HttpRequestFileCDNFirstRsp> star_chart_replies_;
+  // The rows' right-click menu: the watch list's add and delete, with their refusals.
+  market_overview::StockListMenu menu_;
 };
 
 }  // namespace longhubang

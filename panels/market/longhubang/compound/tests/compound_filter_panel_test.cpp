@@ -12,6 +12,7 @@
 
 #include "base/text/encoding.h"
 #include "data_center/security_id.h"
+#include "data_center/store/ptdb_engine.h"
 #include "panels/market/common/row_cells.h"
 #include "panels/market/longhubang/compound/compound_filter_panel.h"
 #include "panels/market/longhubang/compound/zxsb_criteria.h"
@@ -22,6 +23,12 @@
 #include "testing/web_server/star_chart_files.h"
 #include "ui/controls/date_time_ex_ui.h"
 #include "ui/controls/list_controls_ui.h"
+#include "ui/controls/tests/msg_box_recorder.h"
+#include "ui/grid/controls/grid_services.h"
+#include "ui/grid/controls/menu_hq.h"
+#include "ui/grid/controls/tests/grid_fakes.h"
+#include "ui/grid/controls/zxg_refusal.h"
+#include "panels/market/common/stock_themes.h"
 #include "webapi/web_signal_hubs.h"
 
 namespace longhubang_test {
@@ -406,6 +413,74 @@ TEST_F(CompoundFilterPanelTest, PictureWithTwoCriteriaOn) {
   EXPECT_FALSE(VisibleCodes(page).empty());
   ASSERT_TRUE(TickUntil([&] { return TabOf(page, "seat_tab") == 0; }, 20));
   SavePagePng("compound_filter_page");
+}
+
+}  // namespace
+}  // namespace longhubang_test
+
+namespace longhubang_test {
+namespace {
+
+// The rows' menu answers: the watch list's add and delete with the selected row, each refusal
+// (4 to 7) shown with its message once the menu's answer is over, a success silent; the themes
+// item opens the themes window of that stock.
+TEST_F(CompoundFilterPanelTest, TheRowMenuChangesTheWatchListAndShowsItsRefusalsAndTheThemes) {
+  MarketLongHuBangZxsbCompoundFilterPanel* page = OpenLoaded();
+  ASSERT_NE(nullptr, page);
+  ASSERT_FALSE(page->all_rows().empty());
+  const data_web_signal::LhbOnListStock stock = page->all_rows().front();
+  IGridWatchList* before = GetGridWatchList();
+  grid_ui_test::FakeWatchList watch;
+  SetGridWatchList(&watch);
+  ui_controls_test::MsgBoxRecorder boxes;
+  const struct {
+    const wchar_t* item;
+    int result;
+    std::vector<std::wstring> shown;
+  } cases[] = {
+      {L"menu_add", 0, {}},
+      {L"menu_add", 4, {ZxgRefusalText(4)}},
+      {L"menu_add", 6, {ZxgRefusalText(6)}},
+      {L"menu_delete", 5, {ZxgRefusalText(5)}},
+      {L"menu_delete", 7, {ZxgRefusalText(7)}},
+      {L"menu_delete", 0, {}},
+  };
+  const std::vector<HQRowIndex> rows = {HQRowIndex{static_cast<short>(stock.market), Utf8ToWide(stock.code), L""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(WideToUtf8(c.item) + " " + std::to_string(c.result));
+    watch.calls.clear();
+    watch.batch_add_result = watch.batch_delete_result = c.result;
+    boxes.boxes.clear();
+    GridMenuCommand command;
+    command.market = stock.market;
+    command.code = stock.code;
+    command.command = c.item;
+    command.plate_id = 0;
+    page->GetManager()->SendNotify(page, L"gridlist_menu", reinterpret_cast<WPARAM>(&rows),
+                                   reinterpret_cast<LPARAM>(&command), false);
+    ASSERT_EQ(1u, watch.calls.size());
+    EXPECT_EQ(std::wstring(c.item) == L"menu_add", watch.calls[0].rfind("AddToZxgBatchEx", 0) == 0) << watch.calls[0];
+    ASSERT_TRUE(TickUntil([&] { return boxes.boxes.size() >= c.shown.size(); }, 20));
+    Tick();
+    EXPECT_EQ(c.shown, boxes.Bodies());
+  }
+  SetGridWatchList(before);
+
+  std::wstring shown_name;
+  int runs = 0;
+  market_common::SetThemesModalRunForTesting([&](duilib_base::FrameBase& frame) {
+    ++runs;
+    if (auto* label = frame.GetPaintManager().FindControl(market_common::kThemesNameLabel))
+      shown_name = label->GetText().GetData();
+  });
+  std::string name;
+  data_center::CPTDBEngine::GetInstance()->GetMarketCodeInfo(static_cast<int16_t>(stock.market), stock.code, name);
+  page->GetManager()->SendNotify(
+      page, L"menu_check_tc",
+      static_cast<WPARAM>(data_center::GetSecurityID(static_cast<int16_t>(stock.market), stock.code)), 0, false);
+  market_common::SetThemesModalRunForTesting({});
+  EXPECT_EQ(1, runs);
+  EXPECT_NE(std::wstring::npos, shown_name.find(AnsiToWide(name))) << WideToUtf8(shown_name);
 }
 
 }  // namespace
