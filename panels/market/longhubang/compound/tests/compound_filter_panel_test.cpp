@@ -23,6 +23,7 @@
 #include "testing/web_server/star_chart_files.h"
 #include "ui/controls/date_time_ex_ui.h"
 #include "ui/controls/list_controls_ui.h"
+#include "ui/controls/tests/log_capture.h"
 #include "ui/controls/tests/msg_box_recorder.h"
 #include "ui/grid/controls/grid_services.h"
 #include "ui/grid/controls/menu_hq.h"
@@ -481,6 +482,33 @@ TEST_F(CompoundFilterPanelTest, TheRowMenuChangesTheWatchListAndShowsItsRefusals
   market_common::SetThemesModalRunForTesting({});
   EXPECT_EQ(1, runs);
   EXPECT_NE(std::wstring::npos, shown_name.find(AnsiToWide(name))) << WideToUtf8(shown_name);
+}
+
+}  // namespace
+}  // namespace longhubang_test
+
+namespace longhubang_test {
+namespace {
+
+// A star-chart file above 4 MiB from the CDN is refused with one line: the day has no hot
+// concepts, and a later day's file still reads.
+TEST_F(CompoundFilterPanelTest, AnOversizedStarChartFileIsRefusedWithOneLine) {
+  MarketLongHuBangZxsbCompoundFilterPanel* page = OpenLoaded();
+  ASSERT_NE(nullptr, page);
+  ASSERT_TRUE(TickUntil([&] { return !page->hot_concepts().empty(); }, 20));
+  const int32_t day = days_[days_.size() - 5];
+  std::string huge = web::StarChartDayText(*Model(), day);
+  huge.resize(4u * 1024u * 1024u + 1u, '\n');
+  web_service().files().Publish(web::StarChartFilePath(day), huge);
+  ui_controls_test::ClientLogCapture log;
+  Pick(page, day);
+  ASSERT_TRUE(TickUntil([&] { return log.Contains("sector_star_chart_" + std::to_string(day)); }, 20));
+  EXPECT_EQ(1u, log.Holding("sector_star_chart_" + std::to_string(day)));
+  EXPECT_TRUE(page->hot_concepts().empty());
+
+  const int32_t other = days_[days_.size() - 4];
+  Pick(page, other);
+  ASSERT_TRUE(TickUntil([&] { return !page->hot_concepts().empty(); }, 20)) << "the next day's file reads";
 }
 
 }  // namespace
