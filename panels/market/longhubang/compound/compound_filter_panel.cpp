@@ -10,6 +10,7 @@
 #include "data_center/blocks/block_file_data.h"
 #include "data_center/store/ptdb_engine.h"
 #include "panels/market/common/sort_header_item.h"
+#include "panels/market/common/stock_detail_opener.h"
 #include "panels/market/common/stock_themes.h"
 #include "panels/market/picking/feeds/star_chart_file.h"
 #include "src/logmgr/fw_log.h"
@@ -113,7 +114,11 @@ MarketLongHuBangZxsbCompoundFilterPanel::MarketLongHuBangZxsbCompoundFilterPanel
                     [this](bool ok, const data_web_signal::GetLhbLastestOnListStockBranchRsp& r) { OnSeats(ok, r); }),
       star_chart_replies_(ui_data::web_answers::GetFileCdnFirst{},
                           [this](bool ok, const data_web_signal::HttpRequestFileCDNFirstRsp& r) { OnStarChartFile(ok, r); }),
-      menu_(this, nullptr, [this] { RefreshList(true); }) {
+      menu_(this,
+            [this](int16_t market, const std::wstring& code, const std::wstring& name) {
+              market_common::OpenStockDetailFromList(list_, market, WideToAnsi(code), WideToAnsi(name));
+            },
+            [this] { RefreshList(true); }) {
   RegisterSortHeaderItem();
   controller_.SetHandler(this);
 }

@@ -29,6 +29,7 @@
 #include "ui/grid/controls/menu_hq.h"
 #include "ui/grid/controls/tests/grid_fakes.h"
 #include "ui/grid/controls/zxg_refusal.h"
+#include "shell/ui_signals.h"
 #include "panels/market/common/stock_themes.h"
 #include "webapi/web_signal_hubs.h"
 
@@ -467,6 +468,23 @@ TEST_F(CompoundFilterPanelTest, TheRowMenuChangesTheWatchListAndShowsItsRefusals
   }
   SetGridWatchList(before);
 
+  // The view item opens the stock's detail page.
+  grid_ui_test::FakePageHandler pages;
+  global::IPageTagHandler* previous_pages = GetDefaultPageTagHandler();
+  SetDefaultPageTagHandler(&pages);
+  std::string name;
+  data_center::CPTDBEngine::GetInstance()->GetMarketCodeInfo(static_cast<int16_t>(stock.market), stock.code, name);
+  GridMenuCommand view;
+  view.market = stock.market;
+  view.code = stock.code;
+  view.name = name;
+  view.command = L"menu_check";
+  page->GetManager()->SendNotify(page, L"gridlist_menu", reinterpret_cast<WPARAM>(&rows),
+                                 reinterpret_cast<LPARAM>(&view), false);
+  SetDefaultPageTagHandler(previous_pages);
+  ASSERT_EQ(1u, pages.calls.size());
+  EXPECT_NE(std::string::npos, pages.calls[0].find("," + stock.code + ",")) << pages.calls[0];
+
   std::wstring shown_name;
   int runs = 0;
   market_common::SetThemesModalRunForTesting([&](duilib_base::FrameBase& frame) {
@@ -474,8 +492,6 @@ TEST_F(CompoundFilterPanelTest, TheRowMenuChangesTheWatchListAndShowsItsRefusals
     if (auto* label = frame.GetPaintManager().FindControl(market_common::kThemesNameLabel))
       shown_name = label->GetText().GetData();
   });
-  std::string name;
-  data_center::CPTDBEngine::GetInstance()->GetMarketCodeInfo(static_cast<int16_t>(stock.market), stock.code, name);
   page->GetManager()->SendNotify(
       page, L"menu_check_tc",
       static_cast<WPARAM>(data_center::GetSecurityID(static_cast<int16_t>(stock.market), stock.code)), 0, false);
