@@ -13,6 +13,7 @@
 #include "panels/market/common/stock_detail_opener.h"
 #include "panels/market/common/stock_themes.h"
 #include "panels/market/picking/feeds/star_chart_file.h"
+#include "ui/grid/controls/grid_services.h"
 #include "src/logmgr/fw_log.h"
 #include "ui/controls/date_time_ex_ui.h"
 #include "ui/controls/list_controls_ui.h"
@@ -90,6 +91,19 @@ std::vector<SectorStarItem> ReadHotConcepts(const std::wstring& path) {
 
 void SetSortDialogRunner(SortDialogRunner runner) { DialogRunner() = std::move(runner); }
 
+class MarketLongHuBangZxsbCompoundFilterPanel::WatchListFollower
+    : public sigslot::has_slots<sigslot::multi_threaded_local> {
+ public:
+  explicit WatchListFollower(MarketLongHuBangZxsbCompoundFilterPanel* page) : page_(page) {
+    GetZxgStockChangedSignal().connect(this, &WatchListFollower::OnChanged);
+  }
+  ~WatchListFollower() override { disconnect_all(); }
+
+ private:
+  void OnChanged(int kind, int, int) { page_->OnWatchListChanged(kind); }
+  MarketLongHuBangZxsbCompoundFilterPanel* page_;
+};
+
 DUI_BEGIN_MESSAGE_MAP(MarketLongHuBangZxsbCompoundFilterPanel, duilib_base::PanelBase<DuiLib::CVerticalLayoutUI>)
 DUI_ON_MSGTYPE(DUI_MSGTYPE_SELECTCHANGED, MarketLongHuBangZxsbCompoundFilterPanel::OnSelectChanged)
 DUI_ON_MSGTYPE(DUI_MSGTYPE_ITEMSELECT, MarketLongHuBangZxsbCompoundFilterPanel::OnItemSelect)
@@ -118,13 +132,15 @@ MarketLongHuBangZxsbCompoundFilterPanel::MarketLongHuBangZxsbCompoundFilterPanel
             [this](int16_t market, const std::wstring& code, const std::wstring& name) {
               market_common::OpenStockDetailFromList(list_, market, WideToAnsi(code), WideToAnsi(name));
             },
-            [this] { RefreshList(true); }) {
+            [this] { RefreshList(false); }),
+      watch_list_follower_(std::make_unique<WatchListFollower>(this)) {
   RegisterSortHeaderItem();
   controller_.SetHandler(this);
 }
 
 MarketLongHuBangZxsbCompoundFilterPanel::~MarketLongHuBangZxsbCompoundFilterPanel() {
   alive_->page = nullptr;
+  watch_list_follower_.reset();
   controller_.StopGetData();
 }
 
@@ -590,6 +606,11 @@ void MarketLongHuBangZxsbCompoundFilterPanel::OnItemRClick(DuiLib::TNotifyUI& ms
   data_center::CPTDBEngine::GetInstance()->GetMarketCodeInfo(stock.market, stock.code, name);
   menu_.Show(stock.market, stock.code, name, msg.ptMouse.x, msg.ptMouse.y,
              {HQRowIndex{stock.market, AnsiToWide(stock.code), AnsiToWide(name)}});
+}
+
+void MarketLongHuBangZxsbCompoundFilterPanel::OnWatchListChanged(int kind) {
+  // Kind 0 changes which stocks are held: their marks and the watch-list filter follow.
+  if (kind == 0 && !loading_) RefreshList(false);
 }
 
 void MarketLongHuBangZxsbCompoundFilterPanel::ShowThemes(int32_t security_id) {

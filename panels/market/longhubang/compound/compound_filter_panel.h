@@ -122,6 +122,7 @@ class MarketLongHuBangZxsbCompoundFilterPanel : public page_kit::KitPageWith<>,
   void OnTextChanged(DuiLib::TNotifyUI& msg);
   bool OnPageNotify(void* param);
   void OnItemRClick(DuiLib::TNotifyUI& msg);
+  void OnWatchListChanged(int kind);
   void ShowThemes(int32_t security_id);
   void SetIndustryButton(const std::wstring& text);
 
@@ -171,6 +172,9 @@ class MarketLongHuBangZxsbCompoundFilterPanel : public page_kit::KitPageWith<>,
   ui_data::WebAnswerReceiver<data_web_signal::HttpRequestFileCDNFirstRsp> star_chart_replies_;
   // The rows' right-click menu: the watch list's add and delete, with their refusals.
   market_overview::StockListMenu menu_;
+  // The watch list's changes reach the page through this, so that its slot goes with the page.
+  class WatchListFollower;
+  std::unique_ptr<WatchListFollower> watch_list_follower_;
 };
 
 }  // namespace longhubang

@@ -460,12 +460,32 @@ TEST_F(CompoundFilterPanelTest, TheRowMenuChangesTheWatchListAndShowsItsRefusals
     command.plate_id = 0;
     page->GetManager()->SendNotify(page, L"gridlist_menu", reinterpret_cast<WPARAM>(&rows),
                                    reinterpret_cast<LPARAM>(&command), false);
-    ASSERT_EQ(1u, watch.calls.size());
-    EXPECT_EQ(std::wstring(c.item) == L"menu_add", watch.calls[0].rfind("AddToZxgBatchEx", 0) == 0) << watch.calls[0];
+    std::vector<std::string> batches;
+    for (const std::string& call : watch.calls)
+      if (call.find("ZxgBatchEx(") != std::string::npos) batches.push_back(call);
+    ASSERT_EQ(1u, batches.size());
+    EXPECT_EQ(std::wstring(c.item) == L"menu_add", batches[0].rfind("AddToZxgBatchEx", 0) == 0) << batches[0];
     ASSERT_TRUE(TickUntil([&] { return boxes.boxes.size() >= c.shown.size(); }, 20));
     Tick();
     EXPECT_EQ(c.shown, boxes.Bodies());
   }
+  // A change of kind 0 shows the stock's new mark at once; other kinds leave the rows.
+  auto mark = [&] {
+    auto* list = Of<DuiLib::CListUI>(page, "list");
+    for (int i = 0; list && i < list->GetCount(); ++i) {
+      CListContainerElementExUI* row = AsListRowEx(list->GetItemAt(i));
+      const market_common::RowCells cells(row);
+      if (row && cells.Label(L"code") && WideToUtf8(cells.Label(L"code")->GetText().str()) == stock.code)
+        return cells.Label(L"zx") ? cells.Label(L"zx")->GetText().str() : std::wstring(L"<none>");
+    }
+    return std::wstring(L"<no row>");
+  };
+  EXPECT_EQ(L"---", mark());
+  watch.held.insert({static_cast<short>(stock.market), Utf8ToWide(stock.code)});
+  GetZxgStockChangedSignal()(3, 0, 0);
+  EXPECT_EQ(L"---", mark());
+  GetZxgStockChangedSignal()(0, 0, 0);
+  EXPECT_EQ(L"√", mark());
   SetGridWatchList(before);
 
   // The view item opens the stock's detail page.
