@@ -54,6 +54,8 @@ int32_t ChoiceOf(const TextChoice (&choices)[N], const std::wstring& text, int32
 constexpr const wchar_t* kStarButtons[] = {L"btn_all", L"btn_one_start", L"btn_two_start", L"btn_three_start"};
 constexpr int kHeaderOnlyHeight = 38;
 constexpr int16_t kBlockMarket = 8;
+// The industry menu opens this far below its button.
+constexpr int kIndustryMenuDrop = 6;
 constexpr const wchar_t* kStarChartFolder = L"work/thmr2/";  // below the application data folder
 constexpr const wchar_t* kBlockPicked = L"block_menu_notify_set_block";
 constexpr const wchar_t* kCompoundUpdate = L"updatecompoundfiltercondition";
@@ -112,6 +114,7 @@ DUI_ON_MSGTYPE(DUI_MSGTYPE_HEADERCLICK, MarketLongHuBangZxsbCompoundFilterPanel:
 DUI_ON_MSGTYPE_CTRNAME(DuiLib::CDateTimeExUI::kSetTimeNotify, L"select_datetime",
                        MarketLongHuBangZxsbCompoundFilterPanel::OnDatePicked)
 DUI_ON_CLICK_CTRNAME(L"retry_load", MarketLongHuBangZxsbCompoundFilterPanel::OnRetry)
+DUI_ON_CLICK_CTRNAME(L"hy_category_btn", MarketLongHuBangZxsbCompoundFilterPanel::OnIndustryButton)
 DUI_ON_CLICK_CTRNAME(L"zxsb_reset_filter_btn", MarketLongHuBangZxsbCompoundFilterPanel::OnResetAll)
 DUI_ON_CLICK_CTRNAME(L"zxsb_compound_filter_btn", MarketLongHuBangZxsbCompoundFilterPanel::OnCompoundButton)
 DUI_ON_CLICK_CTRNAME(L"compound_filter_cancel_btn", MarketLongHuBangZxsbCompoundFilterPanel::OnCompoundCancel)
@@ -171,6 +174,8 @@ bool MarketLongHuBangZxsbCompoundFilterPanel::OnCreated() {
   for (DuiLib::CComboUI* combo : {limit_combo_, position_combo_})
     if (combo && combo->GetCurSel() < 0) combo->SelectItem(0, false);
   OnNotify.Add(this, [this](void* param) { return OnPageNotify(param); });
+  industry_menu_ = seasonal::MakeSeasonBlockMenu(GetManager()->GetPaintWindow(), this);
+  if (industry_menu_) industry_menu_->SetCategories(seasonal::IndustryCategories());
   alive_->page = this;
   Follow(
       [alive = alive_.get()] {
@@ -606,6 +611,15 @@ void MarketLongHuBangZxsbCompoundFilterPanel::OnItemRClick(DuiLib::TNotifyUI& ms
   data_center::CPTDBEngine::GetInstance()->GetMarketCodeInfo(stock.market, stock.code, name);
   menu_.Show(stock.market, stock.code, name, msg.ptMouse.x, msg.ptMouse.y,
              {HQRowIndex{stock.market, AnsiToWide(stock.code), AnsiToWide(name)}});
+}
+
+void MarketLongHuBangZxsbCompoundFilterPanel::OnIndustryButton(DuiLib::TNotifyUI&) {
+  if (search_tip_) search_tip_->SetVisible(false);
+  if (!industry_menu_ || !industry_btn_) return;
+  const RECT rc = industry_btn_->GetPos();
+  POINT at{rc.left, rc.bottom + kIndustryMenuDrop};
+  if (GetManager()) ClientToScreen(GetManager()->GetPaintWindow(), &at);
+  industry_menu_->ShowAt(at.x, at.y);
 }
 
 void MarketLongHuBangZxsbCompoundFilterPanel::OnWatchListChanged(int kind) {

@@ -19,6 +19,7 @@
 
 #include "panels/market/kit/kit_page.h"
 #include "panels/market/overview/stock_list_menu.h"
+#include "panels/market/picking/seasonal/season_block_menu.h"
 #include "panels/market/picking/feeds/sector_star_item.h"
 #include "panels/market/longhubang/compound/compound_filter_controller.h"
 #include "panels/market/longhubang/compound/compound_rows.h"
@@ -123,6 +124,7 @@ class MarketLongHuBangZxsbCompoundFilterPanel : public page_kit::KitPageWith<>,
   bool OnPageNotify(void* param);
   void OnItemRClick(DuiLib::TNotifyUI& msg);
   void OnWatchListChanged(int kind);
+  void OnIndustryButton(DuiLib::TNotifyUI& msg);
   void ShowThemes(int32_t security_id);
   void SetIndustryButton(const std::wstring& text);
 
@@ -173,6 +175,8 @@ class MarketLongHuBangZxsbCompoundFilterPanel : public page_kit::KitPageWith<>,
   // The rows' right-click menu: the watch list's add and delete, with their refusals.
   market_overview::StockListMenu menu_;
   // The watch list's changes reach the page through this, so that its slot goes with the page.
+  // The industry menu by pinyin initial; none without an installed menu creator.
+  std::unique_ptr<seasonal::SeasonBlockMenu> industry_menu_;
   class WatchListFollower;
   std::unique_ptr<WatchListFollower> watch_list_follower_;
 };

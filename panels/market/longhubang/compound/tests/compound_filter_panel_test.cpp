@@ -24,6 +24,9 @@
 #include "ui/controls/date_time_ex_ui.h"
 #include "ui/controls/list_controls_ui.h"
 #include "ui/controls/tests/log_capture.h"
+#include "panels/market/picking/seasonal/season_block_menu.h"
+#include "platform/respack/resource_pack.h"
+#include "data_center/blocks/block_file_data.h"
 #include "ui/controls/tests/msg_box_recorder.h"
 #include "ui/grid/controls/grid_services.h"
 #include "ui/grid/controls/menu_hq.h"
@@ -545,6 +548,69 @@ TEST_F(CompoundFilterPanelTest, AnOversizedStarChartFileIsRefusedWithOneLine) {
   const int32_t other = days_[days_.size() - 4];
   Pick(page, other);
   ASSERT_TRUE(TickUntil([&] { return !page->hot_concepts().empty(); }, 20)) << "the next day's file reads";
+}
+
+}  // namespace
+}  // namespace longhubang_test
+
+namespace longhubang_test {
+namespace {
+
+// The industry menu as the page hands it over and opens it.
+struct IndustryMenuLog {
+  seasonal::BlockCategories categories;
+  int shown = 0;
+};
+class RecordingIndustryMenu : public seasonal::SeasonBlockMenu {
+ public:
+  explicit RecordingIndustryMenu(IndustryMenuLog* log) : log_(log) {}
+  void SetCategories(const seasonal::BlockCategories& categories) override { log_->categories = categories; }
+  void ShowAt(int, int) override { ++log_->shown; }
+  void Hide() override {}
+
+ private:
+  IndustryMenuLog* log_;
+};
+
+// The industry button opens the menu of the block files' Shenwan industries, grouped by the
+// first pinyin initial of their names; a pick filters by that industry.
+TEST_F(CompoundFilterPanelTest, TheIndustryMenuGroupsTheShenwanIndustriesByInitialAndAPickFilters) {
+  platform::respack::SetPackPath(L"QRVLRes.dll", QRVL_RES_PAK);
+  IndustryMenuLog menu;
+  seasonal::SetSeasonBlockMenuCreator([&menu](HWND, DuiLib::CControlUI*) -> std::unique_ptr<seasonal::SeasonBlockMenu> {
+    return std::make_unique<RecordingIndustryMenu>(&menu);
+  });
+  MarketLongHuBangZxsbCompoundFilterPanel* page = OpenLoaded();
+  seasonal::SetSeasonBlockMenuCreator(nullptr);
+  platform::respack::SetPackPath(L"QRVLRes.dll", "");
+  ASSERT_NE(nullptr, page);
+
+  std::vector<data_center::BlockInfo> first, second;
+  data_center::CPTDBEngine::GetInstance()->Blocks().GetBlks("SWYJHYBK", first);
+  data_center::CPTDBEngine::GetInstance()->Blocks().GetBlks("SWEJHYBK", second);
+  ASSERT_FALSE(first.empty() || second.empty());
+  size_t listed = 0;
+  std::string picked;
+  for (const auto& entry : menu.categories) {
+    ASSERT_EQ(1u, entry.first.size());
+    EXPECT_TRUE(entry.first[0] >= L'A' && entry.first[0] <= L'Z') << WideToUtf8(entry.first);
+    for (const auto& block : entry.second) {
+      ++listed;
+      if (picked.empty()) picked = block.first;
+    }
+  }
+  EXPECT_EQ(first.size() + second.size(), listed) << "every seeded industry name has initials";
+
+  Click(page, L"hy_category_btn");
+  EXPECT_EQ(1, menu.shown);
+  ASSERT_FALSE(picked.empty());
+  const std::wstring code = Utf8ToWide(picked);
+  page->GetManager()->SendNotify(page, L"block_menu_notify_set_block", reinterpret_cast<WPARAM>(code.c_str()), 0, false);
+  EXPECT_TRUE(page->criteria().IsOn(criterion::kIndustry));
+  longhubang::LhbZxsbCriteriaBlock block;
+  block.SetBlocks({picked});
+  longhubang::ZxsbRows rows = page->all_rows();
+  EXPECT_EQ(CodesOf(block.Filter(rows)), VisibleCodes(page));
 }
 
 }  // namespace
