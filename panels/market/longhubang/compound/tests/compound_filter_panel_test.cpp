@@ -48,6 +48,9 @@ class CompoundFilterPanelTest : public SubPageTest<MarketLongHuBangZxsbCompoundF
  protected:
   void SetUp() override {
     SubPageTest::SetUp();
+    // The pinyin tables are resources of the pack, read once by the process on the first name
+    // that needs them: every page test has them, whichever runs first.
+    platform::respack::SetPackPath(L"QRVLRes.dll", QRVL_RES_PAK);
     if (std::getenv("QRVL_TEST_PNG_DIR")) platform::gdi::SetBoxFontMode(false);
     days_ = qrvl_testing::market::TradingDaysEndingAt(Model()->trade_date(), 5);
     const std::vector<int32_t> days = days_;
@@ -56,6 +59,7 @@ class CompoundFilterPanelTest : public SubPageTest<MarketLongHuBangZxsbCompoundF
   void TearDown() override {
     longhubang::SetSortDialogRunner(nullptr);
     DuiLib::SetTradeDaysProvider({});
+    platform::respack::SetPackPath(L"QRVLRes.dll", "");
     SubPageTest::TearDown();
   }
   // Opens the page and waits for the latest day's rows.
@@ -575,14 +579,12 @@ class RecordingIndustryMenu : public seasonal::SeasonBlockMenu {
 // The industry button opens the menu of the block files' Shenwan industries, grouped by the
 // first pinyin initial of their names; a pick filters by that industry.
 TEST_F(CompoundFilterPanelTest, TheIndustryMenuGroupsTheShenwanIndustriesByInitialAndAPickFilters) {
-  platform::respack::SetPackPath(L"QRVLRes.dll", QRVL_RES_PAK);
   IndustryMenuLog menu;
   seasonal::SetSeasonBlockMenuCreator([&menu](HWND, DuiLib::CControlUI*) -> std::unique_ptr<seasonal::SeasonBlockMenu> {
     return std::make_unique<RecordingIndustryMenu>(&menu);
   });
   MarketLongHuBangZxsbCompoundFilterPanel* page = OpenLoaded();
   seasonal::SetSeasonBlockMenuCreator(nullptr);
-  platform::respack::SetPackPath(L"QRVLRes.dll", "");
   ASSERT_NE(nullptr, page);
 
   std::vector<data_center::BlockInfo> first, second;
