@@ -32,6 +32,7 @@
 #include "panels/market/kit/page_registry.h"
 #include "panels/market/longhubang/compound/compound_rows.h"
 #include "panels/market/longhubang/compound/zxsb_compound_sort.h"
+#include "panels/market/longhubang/compound/zxsb_criteria.h"
 #include "panels/market/longhubang/ggts_panel.h"
 #include "panels/market/longhubang/longhubang_panel.h"
 #include "panels/market/longhubang/zxsb_panel.h"
@@ -257,6 +258,53 @@ void BM_CompoundSortThreeRules5000Rows(benchmark::State& state) {
 }
 BENCHMARK(BM_CompoundSortThreeRules5000Rows)->Unit(benchmark::kMillisecond);
 
+// The page's side of the criteria: no followed seats, the day before the latest.
+class BenchCriteriaHandler : public longhubang::IZxsbCriteriaHandler {
+ public:
+  void GetFollowedSeatNames(const std::vector<std::string>&, std::vector<std::wstring>&) override {}
+  bool HasNextDayData() override { return false; }
+  bool IsSecondLatestDate() override { return true; }
+  double GetQuoteValue(int16_t, const std::string&) override { return 1.0; }
+};
+
+// Each of the twelve criteria over the whole day, not chained, so that none runs on an empty list.
+void BM_AllTwelveCriteria5000Rows(benchmark::State& state) {
+  const longhubang::ZxsbRows stocks = StoredListedStocks(5000);
+  BenchCriteriaHandler handler;
+  std::vector<std::unique_ptr<longhubang::LhbZxsbCriteria>> criteria;
+  criteria.push_back(std::make_unique<longhubang::LhbZxsbCriteriaBuySeat>());
+  criteria.push_back(std::make_unique<longhubang::LhbZxsbCriteriaBuyAttentionSeat>(&handler));
+  auto star = std::make_unique<longhubang::LhbZxsbCriteriaStarType>();
+  star->SetSelection(2);
+  criteria.push_back(std::move(star));
+  criteria.push_back(std::make_unique<longhubang::LhbZxsbCriteriaZxg>());
+  auto blocks = std::make_unique<longhubang::LhbZxsbCriteriaBlock>();
+  blocks->SetBlocks({"801010", "801020", "885001"});
+  criteria.push_back(std::move(blocks));
+  criteria.push_back(std::make_unique<longhubang::LhbZxsbCriteriaZj>());
+  criteria.push_back(std::make_unique<longhubang::LhbZxsbCriteriaNextDayMainZj>(&handler));
+  criteria.push_back(std::make_unique<longhubang::LhbZxsbCriteriaRemoveKCB>());
+  criteria.push_back(std::make_unique<longhubang::LhbZxsbCriteriaRemoveCYB>());
+  auto limit = std::make_unique<longhubang::LhbZxsbCriteriaLimitUpType>();
+  limit->SetSelection(1);
+  criteria.push_back(std::move(limit));
+  auto position = std::make_unique<longhubang::LhbZxsbCriteriaHighLowType>();
+  position->SetSelection(2);
+  criteria.push_back(std::move(position));
+  auto sort = std::make_unique<longhubang::LhbZxsbCriteriaCompoundFilter>();
+  sort->SetRules({{0, 0, 60}, {2, 1, 50}});
+  criteria.push_back(std::move(sort));
+  for (auto _ : state) {
+    for (const auto& criterion : criteria) {
+      state.PauseTiming();
+      longhubang::ZxsbRows working = stocks;
+      state.ResumeTiming();
+      benchmark::DoNotOptimize(criterion->Filter(working));
+    }
+  }
+}
+BENCHMARK(BM_AllTwelveCriteria5000Rows)->Unit(benchmark::kMillisecond);
+
 void BM_RapidXmlAnchor(benchmark::State& state) {
   const std::string& xml = Year();
   for (auto _ : state) {
@@ -290,6 +338,8 @@ class RatioReporter : public qrvl_bench::MedianReporter {
     const char* refill = "BM_CompoundQuoteRefill500Rows";
     const char* cascade = "BM_CompoundSortThreeRules5000Rows";
     if (Has(refill)) std::printf("compound rows, quote cells of 500 rows: %.3f ms CPU (goal under 2 ms)\n", Time(refill));
+    const char* twelve = "BM_AllTwelveCriteria5000Rows";
+    if (Has(twelve)) std::printf("all twelve criteria over 5,000 rows: %.3f ms CPU (goal under 5 ms)\n", Time(twelve));
     if (Has(cascade)) std::printf("compound sort, three rules over 5,000 rows: %.3f ms CPU (goal under 5 ms)\n", Time(cascade));
     if (HavePair(sw, "BM_GridSceneAnchor")) {
       std::printf("  switch / grid scene repaint %.3f ms: %.2fx\n", Time("BM_GridSceneAnchor"),

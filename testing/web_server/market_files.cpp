@@ -7,6 +7,7 @@
 
 #include "base/text/encoding.h"
 #include "testing/data_files/data_file_writer.h"
+#include "tlv/security_category.h"
 #include "testing/web_server/rotation_files.h"
 #include "testing/web_server/star_chart_files.h"
 #include "testing/web_server/stat_history_files.h"
@@ -22,6 +23,17 @@ constexpr uint32_t kIndexClass = 0x10000000u;
 constexpr uint32_t kAShareClass = 0x20000000u;
 // The class word of type 75, the type the Beijing quote list picks.
 constexpr uint32_t kBeijingClass = 0x23130000u;
+
+// The class word of a stock's board, as the real security file gives it: the STAR and ChiNext
+// boards have their own subclasses, which the code table turns into types 4 and 10.
+uint32_t AShareClass(market::Board board) {
+  switch (board) {
+    case market::Board::kBeijing: return kBeijingClass;
+    case market::Board::kStar: return netfw::kCategoryAShareStarBoard;
+    case market::Board::kChiNext: return netfw::kCategoryAShareGrowthBoard;
+    default: return kAShareClass;
+  }
+}
 
 uint32_t BlockClass(market::BlockKind kind) {
   switch (kind) {
@@ -59,7 +71,7 @@ std::string SecurityFile(const market::MarketModel& model) {
     df::SecurityRow r;
     r.id = s.id;
     r.name = Gbk(s.name);
-    r.class_word = s.board == market::Board::kBeijing ? kBeijingClass : kAShareClass;
+    r.class_word = AShareClass(s.board);
     // The base information's two prices are the day's limits.
     r.price1 = model.LimitUp(s);
     r.price2 = model.LimitDown(s);

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "panels/market/kit/page_registry.h"
+#include "panels/market/longhubang/compound/compound_filter_panel.h"
 #include "panels/market/longhubang/ggts_panel.h"
 #include "panels/market/longhubang/xwjj_panel.h"
 #include "panels/market/longhubang/yztp_panel.h"
@@ -25,6 +26,8 @@ MarketPageCreator BuiltInSubPage(uint16_t type) {
   switch (type) {
     case MarketLongHuBangZxsbPanel::kSubType:
       return page_kit::KitPageCreator<MarketLongHuBangZxsbPanel>();
+    case MarketLongHuBangZxsbCompoundFilterPanel::kSubType:
+      return page_kit::KitPageCreator<MarketLongHuBangZxsbCompoundFilterPanel>();
     case MarketLongHuBangXwjjPanel::kSubType:
       return page_kit::KitPageCreator<MarketLongHuBangXwjjPanel>();
     case MarketLongHuBangYztpPanel::kSubType:

@@ -7,7 +7,6 @@
 #include "base/text/encoding.h"
 #include "charts/kline/kline_chart_panel.h"
 #include "charts/kline/marks/long_hu_bang_frames.h"
-#include "data_center/pinyin/py_name_mgr.h"
 #include "data_center/store/ptdb_engine.h"
 #include "panels/market/picking/seasonal/season_block_menu.h"
 #include "shell/page_tag_handler.h"
@@ -118,17 +117,7 @@ bool MarketLongHuBangZxsbPanel::OnCreated() {
 }
 
 void MarketLongHuBangZxsbPanel::LoadIndustryMenu() {
-  data_center::CPTDBEngine* store = data_center::CPTDBEngine::GetInstance();
-  std::vector<data_center::BlockInfo> second;
-  store->Blocks().GetBlks("SWYJHYBK", industries_);
-  store->Blocks().GetBlks("SWEJHYBK", second);
-  industries_.insert(industries_.end(), second.begin(), second.end());
-  seasonal::BlockCategories categories;
-  for (const data_center::BlockInfo& block : industries_) {
-    const std::wstring initials = PyNameMgr::GetInstance()->GetInitials(AnsiToWide(block.name).c_str());
-    if (initials.empty()) continue;
-    categories[initials.substr(0, 1)].emplace_back(block.code, block.name);
-  }
+  const seasonal::BlockCategories categories = seasonal::IndustryCategories(&industries_);
   if (menu_) menu_->SetCategories(categories);
 }
 

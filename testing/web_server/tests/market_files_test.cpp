@@ -61,7 +61,7 @@ TEST(MarketFilesTest, SecurityFileListsEverySecurityIndexAndBlock) {
     uint32_t class_word;
     const char* category;
   } kCases[] = {
-      {100600519, "贵州茅台", 0x20000000u, ""},     {200300750, "宁德时代", 0x20000000u, ""},
+      {100600519, "贵州茅台", 0x20000000u, ""},     {200300750, "宁德时代", 0x20020000u, ""},
       {200830799, "艾融软件", 0x23130000u, ""},     {100000905, "中证500", 0x10000000u, ""},
       {200399678, "深证次新", 0x10000000u, ""},     {800880301, "银行", 0x19010000u, ""},
       {800880201, "北京板块", 0x19040000u, ""},     {800880401, "ST板块", 0x19030000u, ""},
@@ -77,6 +77,12 @@ TEST(MarketFilesTest, SecurityFileListsEverySecurityIndexAndBlock) {
   for (const market::Security& s : Model().securities()) {
     ASSERT_TRUE(read.count(s.id)) << s.id;
     ASSERT_EQ(AnsiToUtf8(read[s.id].first), s.name) << s.id;
+    // The boards with their own subclass, which the page filters that drop a board read.
+    if (s.board == market::Board::kStar) {
+      EXPECT_EQ(0x20030000u, read[s.id].second) << s.id;
+    } else if (s.board == market::Board::kChiNext) {
+      EXPECT_EQ(0x20020000u, read[s.id].second) << s.id;
+    }
   }
   // The two prices of a stock's record are the day's limits.
   const market::Security& moutai = *Model().FindSecurity(100600519);

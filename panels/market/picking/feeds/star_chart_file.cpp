@@ -1,8 +1,10 @@
 #include "panels/market/picking/feeds/star_chart_file.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "base/text/encoding.h"
+#include "base/util/native_path.h"
 #include "data_center/security_id.h"
 #include "data_center/store/ptdb_engine.h"
 #include "panels/market/overview/ranking/leading_decimal.h"
@@ -89,6 +91,25 @@ std::vector<SectorStarItem> ParseStarChartFile(const char* data, size_t size, ui
   std::stable_sort(items.begin(), items.end(),
                    [](const SectorStarItem& a, const SectorStarItem& b) { return a.heat < b.heat; });
   return items;
+}
+
+std::vector<char> ReadStarChartFileBytes(const std::wstring& path, uint64_t max_bytes, bool* too_large) {
+  std::vector<char> bytes;
+  *too_large = false;
+  FILE* f = std::fopen(ToNativePath(path).c_str(), "rb");
+  if (!f) return bytes;
+  char chunk[16384];
+  size_t n = 0;
+  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
+    if (bytes.size() + n > max_bytes) {
+      *too_large = true;
+      bytes.clear();
+      break;
+    }
+    bytes.insert(bytes.end(), chunk, chunk + n);
+  }
+  std::fclose(f);
+  return bytes;
 }
 
 uint64_t ReadStarChartMaxBytes(const std::wstring& ini_path) {

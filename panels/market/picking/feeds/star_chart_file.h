@@ -34,6 +34,10 @@ int StarTimePosition(int hhmm);
 std::vector<SectorStarItem> ParseStarChartFile(const char* data, size_t size, uint64_t max_bytes,
                                                const SectorNameLookup& lookup = {});
 
+// The bytes of the file at |path|, at most |max_bytes| of them: a longer file gives none and sets
+// |*too_large|; a missing one gives none.
+std::vector<char> ReadStarChartFileBytes(const std::wstring& path, uint64_t max_bytes, bool* too_large);
+
 // The code table's name of {market, code} (GBK to wide); false when it does not hold it.
 bool CodeTableSectorName(int16_t market, const std::string& code, std::wstring* name);
 

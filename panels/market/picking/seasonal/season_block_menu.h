@@ -14,11 +14,16 @@
 #include <vector>
 
 #include "UIlib.h"
+#include "data_center/blocks/block_records.h"
 
 namespace seasonal {
 
 // Blocks by the first letter of their pinyin initials: (code, name), both narrow ANSI text.
 using BlockCategories = std::map<std::wstring, std::vector<std::pair<std::string, std::string>>>;
+
+// The Shenwan level-1 then level-2 industries of the block files, grouped by their first pinyin
+// initial; a name without initials is left out. |industries|, when given, receives every block read.
+BlockCategories IndustryCategories(std::vector<data_center::BlockInfo>* industries = nullptr);
 
 class SeasonBlockMenu {
  public:

@@ -5,9 +5,7 @@
 #include <cstdio>
 
 #include "base/text/encoding.h"
-#include "data_center/blocks/block_file_data.h"
 #include "data_center/hq_request.h"
-#include "data_center/pinyin/py_name_mgr.h"
 #include "data_center/security_id.h"
 #include "data_center/store/ptdb_engine.h"
 #include "panels/market/picking/seasonal/season_line_chart_frame.h"
@@ -223,17 +221,7 @@ void MarketHuShenToolSeasonalPanel::OnShown() {
 }
 
 void MarketHuShenToolSeasonalPanel::LoadIndustryBlocks() {
-  data_center::CPTDBEngine* store = data_center::CPTDBEngine::GetInstance();
-  std::vector<data_center::BlockInfo> blocks, second;
-  store->Blocks().GetBlks("SWYJHYBK", blocks);
-  store->Blocks().GetBlks("SWEJHYBK", second);
-  blocks.insert(blocks.end(), second.begin(), second.end());
-  categories_.clear();
-  for (const data_center::BlockInfo& block : blocks) {
-    const std::wstring initials = PyNameMgr::GetInstance()->GetInitials(AnsiToWide(block.name.c_str()).c_str());
-    if (initials.empty()) continue;
-    categories_[initials.substr(0, 1)].emplace_back(block.code, block.name);
-  }
+  categories_ = seasonal::IndustryCategories();
   if (block_menu_) block_menu_->SetCategories(categories_);
 }
 

@@ -61,25 +61,6 @@ bool FileExists(const std::wstring& path) {
   return true;
 }
 
-std::vector<char> ReadFile(const std::wstring& path, uint64_t max_bytes, bool* too_large) {
-  std::vector<char> bytes;
-  *too_large = false;
-  FILE* f = std::fopen(ToNativePath(path).c_str(), "rb");
-  if (!f) return bytes;
-  char chunk[16384];
-  size_t n = 0;
-  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
-    if (bytes.size() + n > max_bytes) {
-      *too_large = true;
-      bytes.clear();
-      break;
-    }
-    bytes.insert(bytes.end(), chunk, chunk + n);
-  }
-  std::fclose(f);
-  return bytes;
-}
-
 void ShowOrBlank(DuiLib::CLabelUI* label, const std::wstring& text, const wchar_t* colour) {
   if (!label) return;
   if (text.empty()) {
@@ -271,7 +252,7 @@ void MarketHuShenToolTHMRPanel::RequestFile(bool history) {
 void MarketHuShenToolTHMRPanel::ParseStarChartFile(const std::wstring& file_name) {
   current_.clear();
   bool too_large = false;
-  const std::vector<char> bytes = ReadFile(StarChartFolder() + file_name, max_bytes_, &too_large);
+  const std::vector<char> bytes = starchart::ReadStarChartFileBytes(StarChartFolder() + file_name, max_bytes_, &too_large);
   if (too_large) {
     fw::log::LogError(L"[MarketHuShenToolTHMRPanel] %s 超过 %llu 字节，未读取", file_name,
                       static_cast<unsigned long long>(max_bytes_));

@@ -66,22 +66,34 @@ class ZxsbStoreCriteriaTest : public qrvl_testing::SeededMarketPageFixture {
   }
 };
 
-// The seeded code table types STAR stocks as Shanghai A shares (2) and ChiNext ones as Shenzhen A
-// shares (7): every stock of the table passes, and only the one it lacks is dropped.
-TEST_F(ZxsbStoreCriteriaTest, BoardRemovalsDropStocksTheCodeTableLacks) {
+// Each board removal drops its own board's stocks, as the code table types them (STAR 4, ChiNext
+// 10), and every stock the table lacks; the other boards stay in reply order.
+TEST_F(ZxsbStoreCriteriaTest, BoardRemovalsDropTheirBoardAndStocksTheCodeTableLacks) {
   const Security* star = First(Board::kStar);
+  const Security* star2 = First(Board::kStar, 1);
   const Security* chinext = First(Board::kChiNext);
   const Security* shanghai = First(Board::kShanghaiMain);
-  ASSERT_TRUE(star && chinext && shanghai);
-  const ZxsbRows rows = {RowOf(*star), Unknown(), RowOf(*chinext), RowOf(*shanghai)};
+  const Security* shenzhen = First(Board::kShenzhenMain);
+  ASSERT_TRUE(star && star2 && chinext && shanghai && shenzhen);
+  const ZxsbRows rows = {RowOf(*star), Unknown(), RowOf(*chinext), RowOf(*shanghai), RowOf(*star2), RowOf(*shenzhen)};
   LhbZxsbCriteriaRemoveKCB no_star;
   LhbZxsbCriteriaRemoveCYB no_chinext;
-  for (LhbZxsbCriteria* criterion : std::vector<LhbZxsbCriteria*>{&no_star, &no_chinext}) {
+  const struct {
+    const char* what;
+    LhbZxsbCriteria* criterion;
+    std::vector<std::string> kept;
+  } cases[] = {
+      {"without the STAR board", &no_star,
+       {chinext->CodeText(), shanghai->CodeText(), shenzhen->CodeText()}},
+      {"without ChiNext", &no_chinext,
+       {star->CodeText(), shanghai->CodeText(), star2->CodeText(), shenzhen->CodeText()}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     ZxsbRows input = rows;
-    EXPECT_EQ((std::vector<std::string>{star->CodeText(), chinext->CodeText(), shanghai->CodeText()}),
-              KeptCodes(criterion->Filter(input)));
+    EXPECT_EQ(c.kept, KeptCodes(c.criterion->Filter(input)));
     ZxsbRows empty;
-    EXPECT_TRUE(criterion->Filter(empty).empty());
+    EXPECT_TRUE(c.criterion->Filter(empty).empty());
   }
 }
 

@@ -211,11 +211,14 @@ TEST_F(PoolBehaviourTest, TheCriteriaNarrowTogetherAndNumberTheRowsLeft) {
   ASSERT_EQ(6u, ShownNames(page).size());
   EXPECT_EQ((std::vector<std::wstring>{L"全部", L"电子", L"银行"}), ComboTexts(page->industry_combo()));
 
-  // The simulator's code table types every A share alike, so the board options hide nothing
-  // here; they stand under their keys beside the special-treatment one, which hides by name.
+  // The board options hide by the code table's type (STAR 4, ChiNext 10), the special-treatment
+  // one by name.
   SetOption(page, L"op_building_hide_kcb", true);
+  EXPECT_EQ((std::vector<std::wstring>{name(plain[0]), name(chinext), name(st), name(plain[1]), name(plain[2])}),
+            ShownNames(page));
   SetOption(page, L"op_building_hide_st", true);
   EXPECT_TRUE(page->criteria().Has(PoolCriteria::kHideStar));
+  EXPECT_EQ((std::vector<std::wstring>{name(plain[0]), name(chinext), name(plain[1]), name(plain[2])}), ShownNames(page));
   SetOption(page, L"op_building_hide_kcb", false);
   EXPECT_FALSE(page->criteria().Has(PoolCriteria::kHideStar));
   const std::vector<std::wstring> no_st{name(plain[0]), name(star), name(chinext), name(plain[1]), name(plain[2])};
@@ -226,11 +229,13 @@ TEST_F(PoolBehaviourTest, TheCriteriaNarrowTogetherAndNumberTheRowsLeft) {
   SetOption(page, L"op_building_hide_cyb", true);
   EXPECT_TRUE(page->criteria().Has(PoolCriteria::kHideChiNext));
   EXPECT_EQ(plain[0]->id, page->selected_stock());
+  const std::vector<std::wstring> no_st_chinext{name(plain[0]), name(star), name(plain[1]), name(plain[2])};
+  EXPECT_EQ(no_st_chinext, ShownNames(page));
 
   page->industry_combo()->SelectItem(1);  // 电子
   Settle();
-  EXPECT_EQ((std::vector<std::wstring>{name(star), name(chinext), name(plain[2])}), ShownNames(page));
-  EXPECT_EQ((std::vector<std::wstring>{L"1", L"2", L"3"}), Column(page->stock_list(), L"index"));
+  EXPECT_EQ((std::vector<std::wstring>{name(star), name(plain[2])}), ShownNames(page));
+  EXPECT_EQ((std::vector<std::wstring>{L"1", L"2"}), Column(page->stock_list(), L"index"));
   EXPECT_EQ(star->id, page->selected_stock());
   // The search box narrows within the industry: the code of one of them.
   auto* box = Named(page, L"edit_pe_stock_search");
@@ -262,17 +267,17 @@ TEST_F(PoolBehaviourTest, TheCriteriaNarrowTogetherAndNumberTheRowsLeft) {
   page->GetManager()->SendNotify(box, DUI_MSGTYPE_TEXTCHANGED, 0, 0, false);
   page->industry_combo()->SelectItem(0);
   Settle();
-  EXPECT_EQ(no_st, ShownNames(page));
+  EXPECT_EQ(no_st_chinext, ShownNames(page));
   const std::wstring code = Utf8ToWide(plain[1]->CodeText());
   box->SetText(code.c_str());
   page->GetManager()->SendNotify(box, DUI_MSGTYPE_TEXTCHANGED, 0, 0, false);
-  EXPECT_EQ(no_st, ShownNames(page));
+  EXPECT_EQ(no_st_chinext, ShownNames(page));
   Click(Named(page, L"btn_pe_stock_search"));
   EXPECT_EQ((std::vector<std::wstring>{name(plain[1])}), ShownNames(page));
   EXPECT_EQ((std::vector<std::wstring>{L"1"}), Column(page->stock_list(), L"index"));
   box->SetText(L"");
   page->GetManager()->SendNotify(box, DUI_MSGTYPE_TEXTCHANGED, 0, 0, false);
-  EXPECT_EQ(no_st, ShownNames(page));
+  EXPECT_EQ(no_st_chinext, ShownNames(page));
 
   // A new period's rows answer to the criteria still on; its industries start from "全部".
   web_service().Script(kPeriodStocksKey, Json(Records({Record(st->id, 12, "电子"), Record(plain[0]->id, 11, "汽车")})));

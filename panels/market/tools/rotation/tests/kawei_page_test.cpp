@@ -86,15 +86,16 @@ TEST_F(KaWeiPageTest, TodaysFileColoursTilesAndLayersAndFillsTheList) {
 namespace {
 
 // The board filters against the store the page reads: every stock of each board of the seeded
-// market and the filters 0-6 that list it. The seeded code table types Shanghai's shares 2,
-// Shenzhen's 7 and Beijing's 75, so the type filters (3-5) list none of them.
+// market and the filters 0-6 that list it. The seeded code table types Shanghai's main board 2,
+// the STAR board 4, Shenzhen's main board 7, ChiNext 10 and Beijing 75, so the STAR and ChiNext
+// type filters (3, 5) list their own boards and the small-board one (4) none.
 TEST_F(KaWeiPageTest, BoardFiltersFollowTheStoresCategories) {
   using qrvl_testing::market::Board;
   const struct {
     Board board;
     const char* filters;
-  } cases[] = {{Board::kShanghaiMain, "01"}, {Board::kStar, "01"}, {Board::kShenzhenMain, "02"},
-               {Board::kChiNext, "02"},      {Board::kBeijing, ""}};
+  } cases[] = {{Board::kShanghaiMain, "01"}, {Board::kStar, "013"}, {Board::kShenzhenMain, "02"},
+               {Board::kChiNext, "025"},     {Board::kBeijing, ""}};
   for (const auto& c : cases) {
     size_t checked = 0;
     for (const qrvl_testing::market::Security& s : Model()->securities()) {

@@ -1,0 +1,184 @@
+// MarketLongHuBangZxsbCompoundFilterPanel: sub-page 2 of the top-trader container. Every stock on
+// the top-trader list of one trading day (the date picker's), narrowed by the filter bar's
+// criteria (seats, stars, watch list, money flow, board kinds, limit-up and price position), in
+// the compound-filter rows; the selected stock's buying and selling seats below. Quote cells stay
+// live through the controller while the page is shown.
+//
+// Only the reply to the newest request of each kind (list, seats) counts. Showing the page again
+// reloads the day, after the first load only.
+//
+// Thread safety: UI thread only; the web replies arrive there.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "panels/market/kit/kit_page.h"
+#include "panels/market/overview/stock_list_menu.h"
+#include "panels/market/picking/seasonal/season_block_menu.h"
+#include "panels/market/picking/feeds/sector_star_item.h"
+#include "panels/market/longhubang/compound/compound_filter_controller.h"
+#include "panels/market/longhubang/compound/compound_rows.h"
+#include "panels/market/longhubang/compound/zxsb_filter_frame.h"
+#include "panels/market/longhubang/compound/zxsb_criteria_set.h"
+#include "shell/ui_data/web_answer_receiver.h"
+#include "webapi/web_records.h"
+
+namespace DuiLib {
+class CDateTimeExUI;
+class CTabLayoutUI;
+class CComboUI;
+}  // namespace DuiLib
+
+namespace longhubang {
+
+// How the sort-conditions dialog is run once created; the default runs it modally. Tests install
+// one that confirms or closes it instead. An empty runner restores the default.
+using SortDialogRunner = std::function<void(ZxsbFilterFrame& frame)>;
+void SetSortDialogRunner(SortDialogRunner runner);
+
+class MarketLongHuBangZxsbCompoundFilterPanel : public page_kit::KitPageWith<>,
+                                                public IZxsbCriteriaHandler,
+                                                public IZxsbFilterHandle,
+                                                public IHqZxsbCompoundFilterHandlder {
+ public:
+  static constexpr uint16_t kSubType = 2;
+  static constexpr const wchar_t* kLayout =
+      L"panel_layout/market_hushenpanel/market_hushen_longhubang_panel/"
+      L"market_hushen_longhubang_zxsb_compound_filter_panel.xml";
+  static constexpr const wchar_t* kNoIndustry = L"行业名称";
+
+  explicit MarketLongHuBangZxsbCompoundFilterPanel(const PageCreateContext& context);
+  ~MarketLongHuBangZxsbCompoundFilterPanel() override;
+
+  // Page states: 0 list, 1 loading, 2 the header with the no-data tip over the list, 3 failed.
+  void SetPageState(int state);
+  // Refills the rows from the day's stocks through the active criteria; with |quotes_only| only
+  // the quote cells (nothing while a list is loading).
+  void RefreshList(bool quotes_only);
+  // Loads |day| unless it is the shown one.
+  void LoadDay(int32_t day);
+  // An industry (narrow block code, wide) chosen from the industry menu: added to the filter.
+  void OnIndustryPicked(const std::wstring& code);
+
+  int32_t current_day() const { return current_day_; }
+  DateRelation relation() const { return relation_; }
+  bool next_day_available() const { return next_day_available_; }
+  const ZxsbRows& all_rows() const { return all_rows_; }
+  const ZxsbRows& shown_rows() const { return shown_rows_; }
+  const ZxsbCriteriaSet& criteria() const { return criteria_; }
+  int64_t list_request_id() const { return list_request_; }
+  int64_t star_chart_request_id() const { return star_chart_request_; }
+  // The hot concepts of the shown day, by rank, as the picker gets them.
+  const std::vector<SectorStarItem>& hot_concepts() const { return hot_concepts_; }
+  const std::vector<data_web_signal::LhbBranch>& buy_seats() const { return buy_seats_; }
+  const std::vector<data_web_signal::LhbBranch>& sell_seats() const { return sell_seats_; }
+  MarketLongHuBangZxsbCompoundFilterController& controller() { return controller_; }
+
+  // IZxsbCriteriaHandler: the page keeps no followed seats.
+  void GetFollowedSeatNames(const std::vector<std::string>&, std::vector<std::wstring>&) override {}
+  bool HasNextDayData() override { return next_day_available_ && relation_ == DateRelation::kEarlier; }
+  bool IsSecondLatestDate() override { return relation_ == DateRelation::kSecondLatest; }
+  double GetQuoteValue(int16_t market, const std::string& code) override;
+  void OnQuotesUpdated() override { RefreshList(true); }
+  // IZxsbFilterHandle: the confirmed conditions of the sort dialog; they take effect on the
+  // posted "updatecompoundfiltercondition".
+  void OnFilterConditions(const std::vector<ZxsbSortRule>& conditions) override;
+  bool compound_on() const { return compound_on_; }
+
+ private:
+  std::vector<page_kit::RoleBinding> Roles() override;
+  bool OnCreated() override;
+  void RequestList();
+  void OnStockList(bool ok, const data_web_signal::GetLhbLastestOnListStockRsp& reply);
+  // The day's concepts from the cache when it holds some, else asked from the CDN.
+  void FetchStarChart();
+  void OnStarChartFile(bool ok, const data_web_signal::HttpRequestFileCDNFirstRsp& reply);
+  void OnSeats(bool ok, const data_web_signal::GetLhbLastestOnListStockBranchRsp& reply);
+  void UpdateRelation();
+  // Enabled while the day's next day has figures; else unchecked, disabled and its criterion off.
+  void FollowRelationInNextDayOption();
+  void ShowRow(int index);
+  void FillSeats(DuiLib::CContainerUI* list, const std::vector<data_web_signal::LhbBranch>& seats);
+  void SelectTab(DuiLib::CTabLayoutUI* tab, int page);
+  void SwitchAndRefresh(bool on, int id);
+  void OnShown();
+  void OnHidden();
+
+  DUI_DECLARE_MESSAGE_MAP()
+  void OnSelectChanged(DuiLib::TNotifyUI& msg);
+  void OnItemSelect(DuiLib::TNotifyUI& msg);
+  void OnDatePicked(DuiLib::TNotifyUI& msg);
+  void OnRetry(DuiLib::TNotifyUI& msg);
+  void OnResetAll(DuiLib::TNotifyUI& msg);
+  void OnHeaderClick(DuiLib::TNotifyUI& msg);
+  void OnSearchClick(DuiLib::TNotifyUI& msg);
+  void OnCompoundButton(DuiLib::TNotifyUI& msg);
+  void OnCompoundCancel(DuiLib::TNotifyUI& msg);
+  void OnResetIndustry(DuiLib::TNotifyUI& msg);
+  void OnTextChanged(DuiLib::TNotifyUI& msg);
+  bool OnPageNotify(void* param);
+  void OnItemRClick(DuiLib::TNotifyUI& msg);
+  void OnWatchListChanged(int kind);
+  void OnIndustryButton(DuiLib::TNotifyUI& msg);
+  void ShowThemes(int32_t security_id);
+  void SetIndustryButton(const std::wstring& text);
+
+  struct Alive {
+    MarketLongHuBangZxsbCompoundFilterPanel* page = nullptr;
+  };
+
+  DuiLib::CTabLayoutUI* main_tab_ = nullptr;
+  DuiLib::CTabLayoutUI* seat_tab_ = nullptr;
+  DuiLib::CListUI* list_ = nullptr;
+  DuiLib::CControlUI* nodata_tip_ = nullptr;
+  DuiLib::CDateTimeExUI* picker_ = nullptr;
+  DuiLib::COptionUI* next_day_option_ = nullptr;
+  DuiLib::COptionUI* all_stars_ = nullptr;
+  DuiLib::CComboUI* limit_combo_ = nullptr;
+  DuiLib::CComboUI* position_combo_ = nullptr;
+  DuiLib::CControlUI* search_edit_ = nullptr;
+  DuiLib::CControlUI* search_tip_ = nullptr;
+  DuiLib::CControlUI* industry_btn_ = nullptr;
+  DuiLib::CControlUI* compound_layout_ = nullptr;
+  DuiLib::CContainerUI* buy_list_ = nullptr;
+  DuiLib::CContainerUI* sell_list_ = nullptr;
+
+  int32_t current_day_ = 0;
+  int32_t second_latest_ = 0;
+  DateRelation relation_ = DateRelation::kNoList;
+  bool loading_ = false;
+  bool first_load_ = true;
+  bool next_day_available_ = false;
+  bool compound_on_ = false;
+  int64_t list_request_ = 0;
+  int64_t seat_request_ = 0;
+  int64_t star_chart_request_ = 0;
+  std::map<int32_t, std::vector<SectorStarItem>> star_chart_cache_;
+  std::vector<SectorStarItem> hot_concepts_;
+  ZxsbRows all_rows_;
+  ZxsbRows shown_rows_;
+  std::vector<data_web_signal::LhbBranch> buy_seats_, sell_seats_;
+  ZxsbCriteriaSet criteria_{this};
+  CompoundListSort sort_;
+  MarketLongHuBangZxsbCompoundFilterController controller_;
+  std::unique_ptr<DuiLib::CDialogBuilder> row_builder_;
+  std::unique_ptr<DuiLib::CDialogBuilder> seat_builder_;
+  std::shared_ptr<Alive> alive_ = std::make_shared<Alive>();
+  ui_data::WebAnswerReceiver<data_web_signal::GetLhbLastestOnListStockRsp> list_replies_;
+  ui_data::WebAnswerReceiver<data_web_signal::GetLhbLastestOnListStockBranchRsp> seat_replies_;
+  ui_data::WebAnswerReceiver<data_web_signal::HttpRequestFileCDNFirstRsp> star_chart_replies_;
+  // The rows' right-click menu: the watch list's add and delete, with their refusals.
+  market_overview::StockListMenu menu_;
+  // The watch list's changes reach the page through this, so that its slot goes with the page.
+  // The industry menu by pinyin initial; none without an installed menu creator.
+  std::unique_ptr<seasonal::SeasonBlockMenu> industry_menu_;
+  class WatchListFollower;
+  std::unique_ptr<WatchListFollower> watch_list_follower_;
+};
+
+}  // namespace longhubang

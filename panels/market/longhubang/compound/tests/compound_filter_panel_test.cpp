@@ -1,0 +1,619 @@
+// The compound-filter page as sub-page 2 of page 50 on the page fixture, against the seeded
+// market and an installed list of trading days: the day's stocks as rows, the days and their
+// relation to the next-day option, the filter bar's criteria, the list's failure and empty
+// states, and the reset of every filter.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/text/encoding.h"
+#include "data_center/security_id.h"
+#include "data_center/store/ptdb_engine.h"
+#include "panels/market/common/row_cells.h"
+#include "panels/market/longhubang/compound/compound_filter_panel.h"
+#include "panels/market/longhubang/compound/zxsb_criteria.h"
+#include "panels/market/longhubang/tests/sub_page_test.h"
+#include "platform/gdi.h"
+#include "testing/market/calendar.h"
+#include "testing/web_server/lhb_replies.h"
+#include "testing/web_server/star_chart_files.h"
+#include "ui/controls/date_time_ex_ui.h"
+#include "ui/controls/list_controls_ui.h"
+#include "ui/controls/tests/log_capture.h"
+#include "panels/market/picking/seasonal/season_block_menu.h"
+#include "platform/respack/resource_pack.h"
+#include "data_center/blocks/block_file_data.h"
+#include "ui/controls/tests/msg_box_recorder.h"
+#include "ui/grid/controls/grid_services.h"
+#include "ui/grid/controls/menu_hq.h"
+#include "ui/grid/controls/tests/grid_fakes.h"
+#include "ui/grid/controls/zxg_refusal.h"
+#include "shell/ui_signals.h"
+#include "panels/market/common/stock_themes.h"
+#include "webapi/web_signal_hubs.h"
+
+namespace longhubang_test {
+namespace {
+
+using longhubang::DateRelation;
+using longhubang::MarketLongHuBangZxsbCompoundFilterPanel;
+namespace criterion = longhubang::criterion;
+namespace web = qrvl_testing::web;
+
+class CompoundFilterPanelTest : public SubPageTest<MarketLongHuBangZxsbCompoundFilterPanel> {
+ protected:
+  void SetUp() override {
+    SubPageTest::SetUp();
+    // The pinyin tables are resources of the pack, read once by the process on the first name
+    // that needs them: every page test has them, whichever runs first.
+    platform::respack::SetPackPath(L"QRVLRes.dll", QRVL_RES_PAK);
+    if (std::getenv("QRVL_TEST_PNG_DIR")) platform::gdi::SetBoxFontMode(false);
+    days_ = qrvl_testing::market::TradingDaysEndingAt(Model()->trade_date(), 5);
+    const std::vector<int32_t> days = days_;
+    DuiLib::SetTradeDaysProvider([days] { return days; });
+  }
+  void TearDown() override {
+    longhubang::SetSortDialogRunner(nullptr);
+    DuiLib::SetTradeDaysProvider({});
+    platform::respack::SetPackPath(L"QRVLRes.dll", "");
+    SubPageTest::TearDown();
+  }
+  // Opens the page and waits for the latest day's rows.
+  MarketLongHuBangZxsbCompoundFilterPanel* OpenLoaded() {
+    MarketLongHuBangZxsbCompoundFilterPanel* page = Create();
+    if (!page) return nullptr;
+    return TickUntil([&] { return !VisibleCodes(page).empty(); }, 20) ? page : nullptr;
+  }
+  // The codes of the rows the user sees, top down.
+  static std::vector<std::string> VisibleCodes(MarketLongHuBangZxsbCompoundFilterPanel* page) {
+    std::vector<std::string> codes;
+    auto* list = Of<DuiLib::CListUI>(page, "list");
+    for (int i = 0; list && i < list->GetCount(); ++i) {
+      CListContainerElementExUI* row = AsListRowEx(list->GetItemAt(i));
+      if (!row || !row->IsVisible()) continue;
+      DuiLib::CLabelUI* code = market_common::RowCells(row).Label(L"code");
+      codes.push_back(code ? WideToUtf8(code->GetText().str()) : "<none>");
+    }
+    return codes;
+  }
+  static std::vector<std::string> CodesOf(const longhubang::ZxsbRows& rows) {
+    std::vector<std::string> codes;
+    for (const auto& r : rows) codes.push_back(r.code);
+    return codes;
+  }
+  size_t ListRequests() { return web_service().RequestsFor("IDR_URL_GET_LHB_ZXSB_STOCK").size(); }
+  // Picks |day| in the date picker as the user does.
+  static void Pick(MarketLongHuBangZxsbCompoundFilterPanel* page, int32_t day) {
+    Of<DuiLib::CDateTimeExUI>(page, "date")->PickDate(day / 10000, day / 100 % 100, day % 100);
+  }
+  void SetOption(MarketLongHuBangZxsbCompoundFilterPanel* page, const wchar_t* name, bool on) {
+    auto* option = dynamic_cast<DuiLib::COptionUI*>(page->GetManager()->FindSubControlByName(page, name));
+    ASSERT_NE(nullptr, option) << WideToUtf8(name);
+    option->Selected(on);
+  }
+  void SendList(int64_t id, int result, std::vector<data_web_signal::LhbOnListStock> stocks) {
+    data_web_signal::GetLhbLastestOnListStockRsp reply;
+    reply.id = id;
+    reply.stocks = std::move(stocks);
+    data_web_signal::GetLhbSignalHub()->m_sigGetLhbLastestOnListStock(result, reply);
+  }
+
+  std::vector<int32_t> days_;
+};
+
+TEST_F(CompoundFilterPanelTest, TheLatestDaysStocksShowInReplyOrderWithEveryFilterOff) {
+  MarketLongHuBangZxsbCompoundFilterPanel* page = OpenLoaded();
+  ASSERT_NE(nullptr, page);
+  const auto listed = web::TopTraderListed(*Model());
+  EXPECT_EQ(CodesOf(page->all_rows()), VisibleCodes(page)) << "every row in reply order";
+  EXPECT_EQ(listed.size(), page->all_rows().size());
+  EXPECT_EQ(Model()->trade_date(), page->current_day());
+  EXPECT_EQ(Model()->trade_date(), Of<DuiLib::CDateTimeExUI>(page, "date")->GetSelectDate());
+  EXPECT_EQ(DateRelation::kLater, page->relation());
+  EXPECT_FALSE(Of(page, "next_day")->IsEnabled()) << "the latest day has no next day yet";
+  EXPECT_EQ(0, TabOf(page, "main_tab"));
+  // The first row is selected, which asks its seats for the day.
+  ASSERT_TRUE(TickUntil([&] { return TabOf(page, "seat_tab") != 1; }, 20));
+  const auto seats = web_service().RequestsFor("IDR_URL_GET_LHB_ZXSB_STOCK_BRANCH");
+  ASSERT_FALSE(seats.empty());
+  EXPECT_NE(std::string::npos, seats.back().target.find("tradedate=" + std::to_string(page->current_day())));
+}
+
+TEST_F(CompoundFilterPanelTest, PickedDaysAskTheirListAndSetTheNextDayOption) {
+  MarketLongHuBangZxsbCompoundFilterPanel* page = OpenLoaded();
+  ASSERT_NE(nullptr, page);
+  const int32_t latest = days_.back(), second = days_[days_.size() - 2], earlier = days_[days_.size() - 4];
+  struct Case {
+    const char* what;
+    int32_t day;
+    bool asks;
+    DateRelation relation;
+    bool next_day_enabled;
+  } cases[] = {
+      {"the shown day picked again sends nothing", latest, false, DateRelation::kLater, false},
+      {"the day before the latest enables the next-day option", second, true, DateRelation::kSecondLatest, true},
+      {"an earlier day keeps it enabled", earlier, true, DateRelation::kEarlier, true},
+      {"back to the latest day disables it", latest, true, DateRelation::kLater, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const size_t before = ListRequests();
+    Pick(page, c.day);
+    if (c.asks) {
+      ASSERT_TRUE(TickUntil([&] { return ListRequests() > before; }, 20));
+      EXPECT_NE(std::string::npos, web_service().RequestsFor("IDR_URL_GET_LHB_ZXSB_STOCK").back().target.find(
+                                       "tradedate=" + std::to_string(c.day)));
+      ASSERT_TRUE(TickUntil([&] { return TabOf(page, "main_tab") == 0 && !page->all_rows().empty() &&
+                                         page->all_rows().front().tradeDate == c.day; }, 20));
+    }
+    EXPECT_EQ(before + (c.asks ? 1 : 0), ListRequests());
+    EXPECT_EQ(c.day, page->current_day());
+    EXPECT_EQ(c.relation, page->relation());
+    EXPECT_EQ(c.next_day_enabled, Of(page, "next_day")->IsEnabled());
+  }
+}
+
+TEST_F(CompoundFilterPanelTest, TheNextDayCriterionDropsWhenTheLatestDayComesBack) {
+  MarketLongHuBangZxsbCompoundFilterPanel* page = OpenLoaded();
+  ASSERT_NE(nullptr, page);
+  Pick(page, days_[days_.size() - 2]);
+  ASSERT_TRUE(TickUntil([&] { return TabOf(page, "main_tab") == 0 && page->relation() == DateRelation::kSecondLatest; }, 20));
+  SetOption(page, L"op_nex_tday_zjsx", true);
+  EXPECT_TRUE(page->criteria().IsOn(criterion::kNextDayMain));
+  Pick(page, days_.back());
+  ASSERT_TRUE(TickUntil([&] { return TabOf(page, "main_tab") == 0 && page->relation() == DateRelation::kLater; }, 20));
+  EXPECT_FALSE(page->criteria().IsOn(criterion::kNextDayMain));
+  EXPECT_FALSE(Of<DuiLib::COptionUI>(page, "next_day")->IsSelected());
+}
+
+TEST_F(CompoundFilterPanelTest, AFailedListShowsTheRetryPageAndAnEmptyDayTheTipOverTheOldRows) {
+  MarketLongHuBangZxsbCompoundFilterPanel* page = OpenLoaded();
+  ASSERT_NE(nullptr, page);
+  const std::vector<std::string> shown = VisibleCodes(page);
+
+  const size_t before = ListRequests();
+  Click(page, L"retry_load");
+  EXPECT_EQ(1, TabOf(page, "main_tab")) << "loading";
+  SendList(page->list_request_id(), 0, {});
+  EXPECT_EQ(3, TabOf(page, "main_tab"));
+  EXPECT_EQ(2, TabOf(page, "seat_tab"));
+  ASSERT_TRUE(TickUntil([&] { return ListRequests() > before; }, 20)) << "retry asks again";
+
+  Click(page, L"retry_load");
+  SendList(page->list_request_id(), 1, {});
+  EXPECT_EQ(0, TabOf(page, "main_tab"));
+  EXPECT_TRUE(Of(page, "nodata_tip")->IsVisible());
+  EXPECT_EQ(38, Of(page, "list")->GetFixedHeight()) << "the header only";
+  EXPECT_EQ(shown, VisibleCodes(page)) << "the previous day's rows stay";
+
+  // A reply to an older request changes nothing.
+  SendList(page->list_request_id() - 1, 0, {});
+  EXPECT_EQ(0, TabOf(page, "main_tab"));
+}
+
+TEST_F(CompoundFilterPanelTest, FilterOptionsNarrowTheRowsAndAllSwitchesThemOff) {
+  MarketLongHuBangZxsbCompoundFilterPanel* page = OpenLoaded();
+  ASSERT_NE(nullptr, page);
+  const longhubang::ZxsbRows all = page->all_rows();
+  // Each option against its criterion's own result over the day's rows.
+  struct Case {
+    const wchar_t* option;
+    std::unique_ptr<longhubang::LhbZxsbCriteria> criterion;
+  };
+  Case cases[4];
+  cases[0] = {L"op_mrxw", std::make_unique<longhubang::LhbZxsbCriteriaBuySeat>()};
+  cases[1] = {L"op_zjsx", std::make_unique<longhubang::LhbZxsbCriteriaZj>()};
+  cases[2] = {L"op_remove_kcb", std::make_unique<longhubang::LhbZxsbCriteriaRemoveKCB>()};
+  cases[3] = {L"op_remove_cyb", std::make_unique<longhubang::LhbZxsbCriteriaRemoveCYB>()};
+  bool some_narrowed = false;
+  for (Case& c : cases) {
+    SCOPED_TRACE(WideToUtf8(c.option));
+    longhubang::ZxsbRows copy = all;
+    const longhubang::ZxsbRows kept = c.criterion->Filter(copy);
+    some_narrowed = some_narrowed || (!kept.empty() && kept.size() < all.size());
+    SetOption(page, c.option, true);
+    EXPECT_EQ(CodesOf(kept), VisibleCodes(page));
+    EXPECT_EQ(all.size(), static_cast<size_t>(Of<DuiLib::CListUI>(page, "list")->GetCount())) << "items are kept, hidden";
+    SetOption(page, c.option, false);
+    EXPECT_EQ(CodesOf(all), VisibleCodes(page)) << "every row again, in reply order";
+  }
+  EXPECT_TRUE(some_narrowed) << "the seeded day must have rows an option drops";
+  SetOption(page, L"op_mrxw", true);
+  const std::vector<std::string> with_buy_seat = VisibleCodes(page);
+
+  // A combo's choice, then its "全部": the criterion goes off instead of filtering by 4.
+  auto* combo = Of<DuiLib::CComboUI>(page, "limit_up");
+  ASSERT_NE(nullptr, combo);
+  combo->SelectItem(1);
+  EXPECT_TRUE(page->criteria().IsOn(criterion::kLimitUp));
+  combo->SelectItem(0);
+  EXPECT_FALSE(page->criteria().IsOn(criterion::kLimitUp));
+  EXPECT_EQ(with_buy_seat, VisibleCodes(page));
+
+  // A star button, then "全部".
+  SetOption(page, L"btn_three_start", true);
+  EXPECT_TRUE(page->criteria().IsOn(criterion::kStar));
+  EXPECT_EQ(3, page->criteria().selections().star);
+  SetOption(page, L"btn_all", true);
+  EXPECT_FALSE(page->criteria().IsOn(criterion::kStar));
+
+  SetOption(page, L"op_mrxw", false);
+  EXPECT_EQ(CodesOf(all), VisibleCodes(page)) << "every row again, in reply order";
+}
+
+TEST_F(CompoundFilterPanelTest, ResetAllFollowsTheDayInTheNextDayOptionWhenAllStarsWasSelected) {
+  MarketLongHuBangZxsbCompoundFilterPanel* page = OpenLoaded();
+  ASSERT_NE(nullptr, page);
+  Pick(page, days_[days_.size() - 2]);
+  ASSERT_TRUE(TickUntil([&] { return TabOf(page, "main_tab") == 0 && page->relation() == DateRelation::kSecondLatest; }, 20));
+  ASSERT_TRUE(Of<DuiLib::COptionUI>(page, "all_stars")->IsSelected());
+  SetOption(page, L"op_nex_tday_zjsx", true);
+  SetOption(page, L"op_zjsx", true);
+  SetOption(page, L"op_remove_kcb", true);
+  Of<DuiLib::CComboUI>(page, "high_low")->SelectItem(1);
+
+  Click(page, L"zxsb_reset_filter_btn");
+  auto* next_day = Of<DuiLib::COptionUI>(page, "next_day");
+  EXPECT_FALSE(next_day->IsSelected());
+  EXPECT_TRUE(next_day->IsEnabled()) << "the day before the latest has a next day";
+  for (int id : {criterion::kNextDayMain, criterion::kMoneyBoth, criterion::kRemoveStar, criterion::kHighLow})
+    EXPECT_FALSE(page->criteria().IsOn(id)) << id;
+  EXPECT_EQ(CodesOf(page->all_rows()), VisibleCodes(page));
+}
+
+TEST_F(CompoundFilterPanelTest, EachDayBringsItsPublishedHotConceptsByRankOnceAndAFailureNone) {
+  MarketLongHuBangZxsbCompoundFilterPanel* page = OpenLoaded();
+  ASSERT_NE(nullptr, page);
+  ASSERT_TRUE(TickUntil([&] { return !page->hot_concepts().empty(); }, 20));
+  const std::string text = web::StarChartDayText(*Model(), page->current_day());
+  size_t published = 0;
+  for (size_t at = text.find('\n'); at != std::string::npos && at + 1 < text.size(); at = text.find('\n', at + 1))
+    ++published;
+  EXPECT_EQ(published, page->hot_concepts().size()) << "every published line names a block of the market";
+  for (size_t i = 0; i < page->hot_concepts().size(); ++i) {
+    EXPECT_FALSE(page->hot_concepts()[i].sectorName.empty()) << i;
+    if (i) {
+      EXPECT_LE(page->hot_concepts()[i - 1].heat, page->hot_concepts()[i].heat) << i;
+    }
+  }
+  const std::vector<SectorStarItem> first = page->hot_concepts();
+  const int32_t latest = page->current_day();
+
+  // Another day asks its own file; a failed download of it leaves no concepts.
+  const int64_t before = page->star_chart_request_id();
+  Pick(page, days_[days_.size() - 3]);
+  ASSERT_NE(before, page->star_chart_request_id());
+  data_web_signal::HttpRequestFileCDNFirstRsp failed;
+  failed.id = page->star_chart_request_id();
+  data_web_signal::GetDataSignalHub()->m_sigGetFileCdnFirst(0, failed);
+  EXPECT_TRUE(page->hot_concepts().empty());
+
+  // Back on the first day, its concepts come from the cache.
+  const int64_t asked = page->star_chart_request_id();
+  Pick(page, latest);
+  EXPECT_EQ(asked, page->star_chart_request_id());
+  ASSERT_EQ(first.size(), page->hot_concepts().size());
+  EXPECT_EQ(first.front().sectorCode, page->hot_concepts().front().sectorCode);
+}
+
+TEST_F(CompoundFilterPanelTest, IndustriesFromTheMenuAndTheSearchAndTheirReset) {
+  MarketLongHuBangZxsbCompoundFilterPanel* page = OpenLoaded();
+  ASSERT_NE(nullptr, page);
+  const longhubang::ZxsbRows all = page->all_rows();
+  const auto listed = web::TopTraderListed(*Model());
+  const auto& blocks = Model()->blocks();
+  // Two level-1 industries of listed stocks.
+  const int first = listed[0]->sw_level1;
+  int second = -1;
+  for (const auto* s : listed)
+    if (s->sw_level1 != first) second = s->sw_level1;
+  ASSERT_GE(second, 0);
+  auto code_of = [&](int block) { return data_center::SecurityIDToStock(blocks[static_cast<size_t>(block)].id).code; };
+  auto rows_in = [&](std::vector<std::string> codes) {
+    longhubang::LhbZxsbCriteriaBlock filter;
+    filter.SetBlocks(std::move(codes));
+    longhubang::ZxsbRows copy = all;
+    return CodesOf(filter.Filter(copy));
+  };
+  const std::vector<std::string> in_second = rows_in({code_of(second)});
+  ASSERT_FALSE(in_second.empty());
+  ASSERT_NE(rows_in({code_of(first), code_of(second)}), in_second);
+
+  page->OnIndustryPicked(Utf8ToWide(code_of(first)));
+  EXPECT_EQ(rows_in({code_of(first)}), VisibleCodes(page));
+  EXPECT_EQ(Utf8ToWide(blocks[static_cast<size_t>(first)].name), Of(page, "industry_btn")->GetText().str());
+
+  // After the reset a choice from the menu filters by that industry alone.
+  Click(page, L"zxsb_reset_btn");
+  EXPECT_EQ(L"行业名称", Of(page, "industry_btn")->GetText().str());
+  EXPECT_EQ(CodesOf(all), VisibleCodes(page));
+  page->OnIndustryPicked(Utf8ToWide(code_of(second)));
+  EXPECT_EQ(in_second, VisibleCodes(page));
+
+  // The search: a name typed with spaces inside, then a text that is neither code nor name.
+  const std::wstring name = Utf8ToWide(blocks[static_cast<size_t>(first)].name);
+  struct Case {
+    const char* what;
+    std::wstring typed;
+    std::string code;  // empty: not found
+  } cases[] = {
+      {"a name with inner spaces", name.substr(0, 1) + L" " + name.substr(1), code_of(first)},
+      {"a code", Utf8ToWide(code_of(second)), code_of(second)},
+      {"neither code nor name", L"无此行业", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Of(page, "search_edit")->SetText(c.typed.c_str());
+    Click(page, L"zxsb_search_btn");
+    EXPECT_EQ(c.code.empty(), Of(page, "search_tip")->IsVisible());
+    if (!c.code.empty()) {
+      EXPECT_EQ(std::vector<std::string>{c.code}, page->criteria().selections().industries);
+      EXPECT_EQ(rows_in({c.code}), VisibleCodes(page));
+    } else {
+      EXPECT_EQ(L"", Of(page, "search_edit")->GetText().str());
+    }
+  }
+
+  // A new day drops the industry.
+  Pick(page, days_[days_.size() - 2]);
+  EXPECT_FALSE(page->criteria().IsOn(criterion::kIndustry));
+  EXPECT_TRUE(page->criteria().selections().industries.empty());
+}
+
+TEST_F(CompoundFilterPanelTest, AConfirmedSortDialogSwitchesTheCompoundSortOnAndCancelOff) {
+  MarketLongHuBangZxsbCompoundFilterPanel* page = OpenLoaded();
+  ASSERT_NE(nullptr, page);
+  const longhubang::ZxsbRows all = page->all_rows();
+  // The dialog as the user confirms it: its default conditions.
+  std::vector<longhubang::ZxsbSortRule> confirmed;
+  longhubang::SetSortDialogRunner([&](longhubang::ZxsbFilterFrame& frame) {
+    confirmed = frame.CollectConditions();
+    DuiLib::CControlUI* ok = frame.list()->GetManager()->FindControl(L"ok_btn");
+    ASSERT_NE(nullptr, ok);
+    ok->GetManager()->SendNotify(ok, DUI_MSGTYPE_CLICK, 0, 0, false);
+  });
+  Click(page, L"zxsb_compound_filter_btn");
+  ASSERT_FALSE(confirmed.empty());
+  ASSERT_TRUE(TickUntil([&] { return page->criteria().IsOn(criterion::kCompound); }, 20)) << "the posted update";
+  EXPECT_TRUE(Of(page, "compound_layout")->IsVisible());
+  longhubang::LhbZxsbCriteriaCompoundFilter sort;
+  sort.SetRules(confirmed);
+  longhubang::ZxsbRows copy = all;
+  // The rows it keeps; their items stay where the day's first fill put them.
+  std::vector<std::string> kept = CodesOf(sort.Filter(copy)), shown = VisibleCodes(page);
+  std::sort(kept.begin(), kept.end());
+  std::sort(shown.begin(), shown.end());
+  EXPECT_EQ(kept, shown);
+
+  Click(page, L"compound_filter_cancel_btn");
+  EXPECT_FALSE(page->criteria().IsOn(criterion::kCompound));
+  EXPECT_FALSE(Of(page, "compound_layout")->IsVisible());
+  EXPECT_EQ(CodesOf(all), VisibleCodes(page));
+}
+
+TEST_F(CompoundFilterPanelTest, ShowingThePageAgainReloadsTheDayAndRunsTheQuotesWhileShown) {
+  MarketLongHuBangZxsbCompoundFilterPanel* page = OpenLoaded();
+  ASSERT_NE(nullptr, page);
+  EXPECT_TRUE(page->controller().started());
+  auto* container = dynamic_cast<longhubang::MarketLongHuBangPanel*>(Page());
+  ASSERT_NE(nullptr, container);
+  const size_t before = ListRequests();
+  container->SwitchToType(1);
+  ASSERT_TRUE(TickUntil([&] { return !page->controller().started(); }, 20));
+  container->SwitchToType(MarketLongHuBangZxsbCompoundFilterPanel::kSubType);
+  EXPECT_TRUE(page->controller().started());
+  ASSERT_TRUE(TickUntil([&] {
+    const auto asked = web_service().RequestsFor("IDR_URL_GET_LHB_ZXSB_STOCK");
+    for (size_t i = before; i < asked.size(); ++i)
+      if (asked[i].target.find("tradedate=" + std::to_string(page->current_day())) != std::string::npos) return true;
+    return false;
+  }, 20)) << "the shown day asked again";
+}
+
+TEST_F(CompoundFilterPanelTest, PictureWithTwoCriteriaOn) {
+  MarketLongHuBangZxsbCompoundFilterPanel* page = OpenLoaded();
+  ASSERT_NE(nullptr, page);
+  SetOption(page, L"op_mrxw", true);
+  SetOption(page, L"op_remove_kcb", true);
+  EXPECT_FALSE(VisibleCodes(page).empty());
+  ASSERT_TRUE(TickUntil([&] { return TabOf(page, "seat_tab") == 0; }, 20));
+  SavePagePng("compound_filter_page");
+}
+
+}  // namespace
+}  // namespace longhubang_test
+
+namespace longhubang_test {
+namespace {
+
+// The rows' menu answers: the watch list's add and delete with the selected row, each refusal
+// (4 to 7) shown with its message once the menu's answer is over, a success silent; the themes
+// item opens the themes window of that stock.
+TEST_F(CompoundFilterPanelTest, TheRowMenuChangesTheWatchListAndShowsItsRefusalsAndTheThemes) {
+  MarketLongHuBangZxsbCompoundFilterPanel* page = OpenLoaded();
+  ASSERT_NE(nullptr, page);
+  ASSERT_FALSE(page->all_rows().empty());
+  const data_web_signal::LhbOnListStock stock = page->all_rows().front();
+  IGridWatchList* before = GetGridWatchList();
+  grid_ui_test::FakeWatchList watch;
+  SetGridWatchList(&watch);
+  ui_controls_test::MsgBoxRecorder boxes;
+  const struct {
+    const wchar_t* item;
+    int result;
+    std::vector<std::wstring> shown;
+  } cases[] = {
+      {L"menu_add", 0, {}},
+      {L"menu_add", 4, {ZxgRefusalText(4)}},
+      {L"menu_add", 6, {ZxgRefusalText(6)}},
+      {L"menu_delete", 5, {ZxgRefusalText(5)}},
+      {L"menu_delete", 7, {ZxgRefusalText(7)}},
+      {L"menu_delete", 0, {}},
+  };
+  const std::vector<HQRowIndex> rows = {HQRowIndex{static_cast<short>(stock.market), Utf8ToWide(stock.code), L""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(WideToUtf8(c.item) + " " + std::to_string(c.result));
+    watch.calls.clear();
+    watch.batch_add_result = watch.batch_delete_result = c.result;
+    boxes.boxes.clear();
+    GridMenuCommand command;
+    command.market = stock.market;
+    command.code = stock.code;
+    command.command = c.item;
+    command.plate_id = 0;
+    page->GetManager()->SendNotify(page, L"gridlist_menu", reinterpret_cast<WPARAM>(&rows),
+                                   reinterpret_cast<LPARAM>(&command), false);
+    std::vector<std::string> batches;
+    for (const std::string& call : watch.calls)
+      if (call.find("ZxgBatchEx(") != std::string::npos) batches.push_back(call);
+    ASSERT_EQ(1u, batches.size());
+    EXPECT_EQ(std::wstring(c.item) == L"menu_add", batches[0].rfind("AddToZxgBatchEx", 0) == 0) << batches[0];
+    ASSERT_TRUE(TickUntil([&] { return boxes.boxes.size() >= c.shown.size(); }, 20));
+    Tick();
+    EXPECT_EQ(c.shown, boxes.Bodies());
+  }
+  // A change of kind 0 shows the stock's new mark at once; other kinds leave the rows.
+  auto mark = [&] {
+    auto* list = Of<DuiLib::CListUI>(page, "list");
+    for (int i = 0; list && i < list->GetCount(); ++i) {
+      CListContainerElementExUI* row = AsListRowEx(list->GetItemAt(i));
+      const market_common::RowCells cells(row);
+      if (row && cells.Label(L"code") && WideToUtf8(cells.Label(L"code")->GetText().str()) == stock.code)
+        return cells.Label(L"zx") ? cells.Label(L"zx")->GetText().str() : std::wstring(L"<none>");
+    }
+    return std::wstring(L"<no row>");
+  };
+  EXPECT_EQ(L"---", mark());
+  watch.held.insert({static_cast<short>(stock.market), Utf8ToWide(stock.code)});
+  GetZxgStockChangedSignal()(3, 0, 0);
+  EXPECT_EQ(L"---", mark());
+  GetZxgStockChangedSignal()(0, 0, 0);
+  EXPECT_EQ(L"√", mark());
+  SetGridWatchList(before);
+
+  // The view item opens the stock's detail page.
+  grid_ui_test::FakePageHandler pages;
+  global::IPageTagHandler* previous_pages = GetDefaultPageTagHandler();
+  SetDefaultPageTagHandler(&pages);
+  std::string name;
+  data_center::CPTDBEngine::GetInstance()->GetMarketCodeInfo(static_cast<int16_t>(stock.market), stock.code, name);
+  GridMenuCommand view;
+  view.market = stock.market;
+  view.code = stock.code;
+  view.name = name;
+  view.command = L"menu_check";
+  page->GetManager()->SendNotify(page, L"gridlist_menu", reinterpret_cast<WPARAM>(&rows),
+                                 reinterpret_cast<LPARAM>(&view), false);
+  SetDefaultPageTagHandler(previous_pages);
+  ASSERT_EQ(1u, pages.calls.size());
+  EXPECT_NE(std::string::npos, pages.calls[0].find("," + stock.code + ",")) << pages.calls[0];
+
+  std::wstring shown_name;
+  int runs = 0;
+  market_common::SetThemesModalRunForTesting([&](duilib_base::FrameBase& frame) {
+    ++runs;
+    if (auto* label = frame.GetPaintManager().FindControl(market_common::kThemesNameLabel))
+      shown_name = label->GetText().GetData();
+  });
+  page->GetManager()->SendNotify(
+      page, L"menu_check_tc",
+      static_cast<WPARAM>(data_center::GetSecurityID(static_cast<int16_t>(stock.market), stock.code)), 0, false);
+  market_common::SetThemesModalRunForTesting({});
+  EXPECT_EQ(1, runs);
+  EXPECT_NE(std::wstring::npos, shown_name.find(AnsiToWide(name))) << WideToUtf8(shown_name);
+}
+
+}  // namespace
+}  // namespace longhubang_test
+
+namespace longhubang_test {
+namespace {
+
+// A star-chart file above 4 MiB from the CDN is refused with one line: the day has no hot
+// concepts, and a later day's file still reads.
+TEST_F(CompoundFilterPanelTest, AnOversizedStarChartFileIsRefusedWithOneLine) {
+  MarketLongHuBangZxsbCompoundFilterPanel* page = OpenLoaded();
+  ASSERT_NE(nullptr, page);
+  ASSERT_TRUE(TickUntil([&] { return !page->hot_concepts().empty(); }, 20));
+  const int32_t day = days_[days_.size() - 5];
+  std::string huge = web::StarChartDayText(*Model(), day);
+  huge.resize(4u * 1024u * 1024u + 1u, '\n');
+  web_service().files().Publish(web::StarChartFilePath(day), huge);
+  ui_controls_test::ClientLogCapture log;
+  Pick(page, day);
+  ASSERT_TRUE(TickUntil([&] { return log.Contains("sector_star_chart_" + std::to_string(day)); }, 20));
+  EXPECT_EQ(1u, log.Holding("sector_star_chart_" + std::to_string(day)));
+  EXPECT_TRUE(page->hot_concepts().empty());
+
+  const int32_t other = days_[days_.size() - 4];
+  Pick(page, other);
+  ASSERT_TRUE(TickUntil([&] { return !page->hot_concepts().empty(); }, 20)) << "the next day's file reads";
+}
+
+}  // namespace
+}  // namespace longhubang_test
+
+namespace longhubang_test {
+namespace {
+
+// The industry menu as the page hands it over and opens it.
+struct IndustryMenuLog {
+  seasonal::BlockCategories categories;
+  int shown = 0;
+};
+class RecordingIndustryMenu : public seasonal::SeasonBlockMenu {
+ public:
+  explicit RecordingIndustryMenu(IndustryMenuLog* log) : log_(log) {}
+  void SetCategories(const seasonal::BlockCategories& categories) override { log_->categories = categories; }
+  void ShowAt(int, int) override { ++log_->shown; }
+  void Hide() override {}
+
+ private:
+  IndustryMenuLog* log_;
+};
+
+// The industry button opens the menu of the block files' Shenwan industries, grouped by the
+// first pinyin initial of their names; a pick filters by that industry.
+TEST_F(CompoundFilterPanelTest, TheIndustryMenuGroupsTheShenwanIndustriesByInitialAndAPickFilters) {
+  IndustryMenuLog menu;
+  seasonal::SetSeasonBlockMenuCreator([&menu](HWND, DuiLib::CControlUI*) -> std::unique_ptr<seasonal::SeasonBlockMenu> {
+    return std::make_unique<RecordingIndustryMenu>(&menu);
+  });
+  MarketLongHuBangZxsbCompoundFilterPanel* page = OpenLoaded();
+  seasonal::SetSeasonBlockMenuCreator(nullptr);
+  ASSERT_NE(nullptr, page);
+
+  std::vector<data_center::BlockInfo> first, second;
+  data_center::CPTDBEngine::GetInstance()->Blocks().GetBlks("SWYJHYBK", first);
+  data_center::CPTDBEngine::GetInstance()->Blocks().GetBlks("SWEJHYBK", second);
+  ASSERT_FALSE(first.empty() || second.empty());
+  size_t listed = 0;
+  std::string picked;
+  for (const auto& entry : menu.categories) {
+    ASSERT_EQ(1u, entry.first.size());
+    EXPECT_TRUE(entry.first[0] >= L'A' && entry.first[0] <= L'Z') << WideToUtf8(entry.first);
+    for (const auto& block : entry.second) {
+      ++listed;
+      if (picked.empty()) picked = block.first;
+    }
+  }
+  EXPECT_EQ(first.size() + second.size(), listed) << "every seeded industry name has initials";
+
+  Click(page, L"hy_category_btn");
+  EXPECT_EQ(1, menu.shown);
+  ASSERT_FALSE(picked.empty());
+  const std::wstring code = Utf8ToWide(picked);
+  page->GetManager()->SendNotify(page, L"block_menu_notify_set_block", reinterpret_cast<WPARAM>(code.c_str()), 0, false);
+  EXPECT_TRUE(page->criteria().IsOn(criterion::kIndustry));
+  longhubang::LhbZxsbCriteriaBlock block;
+  block.SetBlocks({picked});
+  longhubang::ZxsbRows rows = page->all_rows();
+  EXPECT_EQ(CodesOf(block.Filter(rows)), VisibleCodes(page));
+}
+
+}  // namespace
+}  // namespace longhubang_test
