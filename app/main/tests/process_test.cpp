@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "app/main/tests/program_process.h"
-#include "testing/sanitizer_build.h"
 
 namespace {
 
@@ -134,7 +133,7 @@ TEST_F(ProgramProcessTest, TheClearDataSwitchDeletesTheDataFolderButNotALinkedTa
 }
 
 TEST_F(ProgramProcessTest, ACrashLeavesALocalReportAndNoEarlyRestart) {
-#if QRVL_UNDER_TSAN
+#if defined(__SANITIZE_THREAD__)
   // ThreadSanitizer holds a signal sent from outside until the thread it reached next calls a
   // function it watches: a thread waiting in uninstrumented code can keep the program from ever
   // seeing the signal, so the crash would never come. The other trees run this test.

@@ -15,7 +15,6 @@
 #include "src/netfw/http/http_time_limits.h"
 #include "testing/framed_server/log_capture.h"
 #include "testing/http_server/scripted_tcp_server.h"
-#include "testing/sanitizer_build.h"
 
 namespace netfw::http {
 namespace {
@@ -34,7 +33,7 @@ constexpr auto kSlack = 5s;  // scheduling and sanitizer slowness on top of a li
 // A capped reply reaches 16 MiB (its string briefly holds twice that while growing); without
 // the cap the gzip bomb alone inflates to 2 GiB. ThreadSanitizer's shadow memory multiplies
 // what each heap byte costs, so its builds get a wider (still far from 2 GiB) bound.
-#if QRVL_UNDER_TSAN
+#if defined(__SANITIZE_THREAD__)
 constexpr long kPeakGrowthLimitKb = 4 * 80 * 1024;
 #else
 constexpr long kPeakGrowthLimitKb = 80 * 1024;
