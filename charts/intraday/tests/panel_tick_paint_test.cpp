@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,11 @@ TEST_F(IntradayTickPaintTest, APushedMinutePaintsWhatAFreshPanelWithTheSameMinut
        {{"far up", false, 10.9, 100}, {"far down", true, 9.1, 100}}},
       {"the volume leaves the range", 1, 90, {{"heavy", false, 10.02, 5000000}, {"heavy new", true, 10.0, 9000000}}},
       {"five days, price within", 5, 200, {{"up", false, 10.04, 100}, {"new", true, 10.03, 200}}},
+      {"five days, small moves mid-range",
+       5,
+       200,
+       {{"up", false, 10.45, 1}, {"down", false, 10.44, 1}, {"up again", false, 10.45, 1}, {"next", true, 10.45, 1},
+        {"same minute", false, 10.44, 1}}},
       {"five days, price beyond", 5, 200, {{"far", true, 11.2, 100}}},
   };
   for (const Case& c : cases) {
@@ -140,6 +146,9 @@ TEST_F(IntradayTickPaintTest, APushedMinutePaintsWhatAFreshPanelWithTheSameMinut
       const int count = d == 0 ? c.today : 241;
       const int base = (c.days - 1 - d) * 241;
       minutes[date] = MinuteDay(count, [base](int i) { return Wave(base + i); });
+      // The day's heaviest minute is an early one, so that a push within the volume range
+      // leaves the axis where it is.
+      for (int i = 0; i < count; ++i) minutes[date][i].lVolume = 100000 + 997 * ((base + i) % 89);
     }
     std::unique_ptr<CFSLineChartPanelUI> pushed = MakePanel(minutes, c.days);
     Canvas live;
@@ -158,6 +167,8 @@ TEST_F(IntradayTickPaintTest, APushedMinutePaintsWhatAFreshPanelWithTheSameMinut
       Canvas expected;
       fresh->DoPaint(expected.dc(), RECT{0, 0, kWidth, kHeight});
       const std::vector<uint32_t> got = live.Pixels(), want = expected.Pixels();
+      // Something was drawn: the background and at least the curves' colours.
+      ASSERT_GT(std::set<uint32_t>(want.begin(), want.end()).size(), 4u);
       size_t differing = 0, first = got.size();
       for (size_t k = 0; k < got.size(); ++k) {
         if (got[k] == want[k]) continue;
