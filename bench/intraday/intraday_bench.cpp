@@ -1,11 +1,12 @@
 // Five days of 241 minutes with the 成交量 and MACD regions. The update: a pushed minute merged
 // and refreshed (indicators recalculated), then the panel repainted with its cache rebuilt;
 // goal under 5 ms; beside it the same with a push that moves no axis or range, which redraws
-// only the cache's newest columns. Anchors in the same run: the 40 x 15 grid repaint of bench/gdi and a plain
-// loop drawing the same 1,205 prices and volume bars into a memory DC of the panel's size. A
-// mouse move (cached copy plus cursor layer) is reported beside them. Real fonts. The anchor a
-// user could pick instead: a plain cairo and pango program drawing what one update's repaint
-// drew (its lines, bars, rectangles and texts; bench/common/cairo_replay.h), on the same size.
+// only the cache's newest columns. Anchors in the same run: the 40 x 15 grid repaint of
+// bench/gdi and a plain loop drawing the same 1,205 prices and volume bars into a memory DC of
+// the panel's size. A mouse move (cached copy plus cursor layer) is reported beside them. Real
+// fonts. The anchor a user could pick instead: a plain cairo and pango program drawing what one
+// update's repaint drew (its lines, bars, rectangles and texts; bench/common/cairo_replay.h), on
+// the same size.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>

@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <vector>
 
 #include "charts/indicators/zb_region.h"
 #include "charts/intraday/fs_line_chart_panel.h"
@@ -22,7 +25,9 @@ constexpr int kStrokeReach = 12;
 // are put back as they were.
 constexpr int kClipGuard = 8;
 
-void AddRect(std::vector<double>* v, const RECT& r) { v->insert(v->end(), {double(r.left), double(r.top), double(r.right), double(r.bottom)}); }
+void AddRect(std::vector<double>* v, const RECT& r) {
+  v->insert(v->end(), {double(r.left), double(r.top), double(r.right), double(r.bottom)});
+}
 
 bool SameMinute(const CFSLineChartPanelUI::MinItem& a, const CFSLineChartPanelUI::MinItem& b) {
   return a.shtMinute == b.shtMinute && a.dPrice == b.dPrice && a.dAvgPrice == b.dAvgPrice && a.lVolume == b.lVolume &&
