@@ -1,10 +1,12 @@
 // Five days of 241 minutes with the 成交量 and MACD regions. The update: a pushed minute merged
 // and refreshed (indicators recalculated), then the panel repainted with its cache rebuilt;
-// goal under 5 ms. Anchors in the same run: the 40 x 15 grid repaint of bench/gdi and a plain
-// loop drawing the same 1,205 prices and volume bars into a memory DC of the panel's size. A
-// mouse move (cached copy plus cursor layer) is reported beside them. Real fonts. The anchor a
-// user could pick instead: a plain cairo and pango program drawing what one update's repaint
-// drew (its lines, bars, rectangles and texts; bench/common/cairo_replay.h), on the same size.
+// goal under 5 ms; beside it the same with a push that moves no axis or range, which redraws
+// only the cache's newest columns. Anchors in the same run: the 40 x 15 grid repaint of
+// bench/gdi and a plain loop drawing the same 1,205 prices and volume bars into a memory DC of
+// the panel's size. A mouse move (cached copy plus cursor layer) is reported beside them. Real
+// fonts. The anchor a user could pick instead: a plain cairo and pango program drawing what one
+// update's repaint drew (its lines, bars, rectangles and texts; bench/common/cairo_replay.h), on
+// the same size.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -86,6 +88,20 @@ class Scene {
     req.code = "600000";
     panel_->FSLineDataResponse(ans, req, data_center::structs::ResultMsg());
   }
+  // The newest minute moves by a tick of 0.01 either way and gains a few shares: no axis or
+  // indicator range moves, as with most ticks of a trading day.
+  void PushWithinRange(int tick) {
+    data_center::structs::GetMinData_ans ans;
+    CFSLineChartPanelUI::MinItem m = Peer(panel_).m_mapDayMin[Peer(panel_).m_nTradeDate].back();
+    m.dPrice = PriceAt(kDays * kMinutes - 1) - 0.05 + (tick % 2 ? 0.01 : 0.0);
+    m.lVolume += 1;
+    ans.vItems = {m};
+    ans.dPreClose = 10.0;
+    data_center::structs::GetMinData_req req;
+    req.market = 1;
+    req.code = "600000";
+    panel_->FSLineDataResponse(ans, req, data_center::structs::ResultMsg());
+  }
   void Paint() { panel_->DoPaint(dc_, RECT{0, 0, kWidth, kHeight}); }
   CFSLineChartPanelUI* panel() { return panel_.get(); }
 
@@ -109,6 +125,21 @@ void BM_IntradayPushAndRepaint(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_IntradayPushAndRepaint)->Unit(benchmark::kMillisecond);
+
+// The same update where the push leaves every axis and range as it was.
+void BM_IntradayPushWithinRange(benchmark::State& state) {
+  if (!chart_scene::OpenFormulas()) {
+    state.SkipWithError("the formula set did not open");
+    return;
+  }
+  Scene scene;
+  int tick = 0;
+  for (auto _ : state) {
+    scene.PushWithinRange(++tick);
+    scene.Paint();
+  }
+}
+BENCHMARK(BM_IntradayPushWithinRange)->Unit(benchmark::kMillisecond);
 
 void BM_IntradayMouseMove(benchmark::State& state) {
   if (!chart_scene::OpenFormulas()) {
@@ -206,6 +237,13 @@ class RatioReporter : public qrvl_bench::MedianReporter {
     for (const char* anchor : {"BM_IntradayCairoAnchor", "BM_GridRepaintAnchor", "BM_PlainLoopAnchor"}) {
       if (HavePair(update, anchor)) {
         std::printf("  %s %.3f ms, ratio %.2fx\n", anchor, Time(anchor), Time(update) / Time(anchor));
+      }
+    }
+    const char* within = "BM_IntradayPushWithinRange";
+    if (Has(within)) {
+      std::printf("push within every range + repaint: %.3f ms CPU (goal under 5 ms)\n", Time(within));
+      if (HavePair(within, "BM_IntradayCairoAnchor")) {
+        std::printf("  ratio to BM_IntradayCairoAnchor %.2fx\n", Time(within) / Time("BM_IntradayCairoAnchor"));
       }
     }
     const char* compact = "BM_CompactPushAndRepaint";

@@ -334,6 +334,25 @@ class CFSLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
 
  private:
   friend class FSLineChartTestPeer;
+  // ---- a pushed minute's share of the cache (fs_line_tail.cpp)
+  // What the cached layer draws from apart from the minutes and indicator values themselves,
+  // with today's minutes and the indicator outputs, taken before a push is merged.
+  struct TailSnapshot {
+    std::vector<double> shape;
+    std::vector<MinItem> today;
+    std::vector<std::vector<float>> outputs;
+  };
+  std::vector<double> CacheShape() const;
+  // False when the cache holds drawing that a new minute can move anywhere (market-index
+  // labels) or is to be rebuilt whole anyway.
+  bool TakeTailSnapshot(TailSnapshot* out) const;
+  // The leftmost x the merge since `before` changed, INT_MAX when nothing drawn changed, or
+  // INT_MIN when the whole cache must be rebuilt (an axis, a range or the layout moved).
+  int ChangedFromX(const TailSnapshot& before) const;
+  // After a merge: rebuild the cache from ChangedFromX(before) rightwards, or whole.
+  void MarkTailChanged(const TailSnapshot* before);
+  // Redraws the cache (w x h) right of x with the drawing of a whole rebuild.
+  void PaintCacheFrom(int x, int w, int h);
 
   // ---- state; the painting, input and menu parts read and set it directly.
   uint32_t m_clrBack = 0xFF090910, m_clrJhjjBack = 0xFF090910, m_clrAxisText = 0xFFBCBFC4;
@@ -370,6 +389,8 @@ class CFSLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   double m_dPixelPerMin = 0;
   int m_nDayNum = 1;
   bool m_bDataChanged = true;
+  // Cache x from which the next paint redraws, under a clip; INT_MAX: nothing pending.
+  int m_nDirtyFromX = INT_MAX;
   int m_nCursorZone = 0;
   int m_nCursorIndex = INT_MAX;
   int m_nJhjjCursorIndex = INT_MAX;

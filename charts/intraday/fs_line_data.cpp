@@ -298,6 +298,8 @@ void CFSLineChartPanelUI::FSLineDataHanding(const structs::GetMinData_ans& ans) 
     fw::log::LogInfo(L"CFSLineChartPanelUI::FSLineDataHanding:当前交易日期已请求但尚未获得)");
     return;
   }
+  TailSnapshot before;
+  const bool tail = !ans.vItems.empty() && TakeTailSnapshot(&before);
   std::vector<MinItem>& day = m_mapDayMin[m_nTradeDate];
   if (!MergeMinutes(day, ans.vItems, m_nMarket, m_strCodeA)) return;
   RecalcAverages(day);
@@ -308,10 +310,14 @@ void CFSLineChartPanelUI::FSLineDataHanding(const structs::GetMinData_ans& ans) 
     ShowPriceInfo();
   }
   if (!ans.vItems.empty()) {
+    // The scales are worked out again; whether that calls for a whole rebuild is decided
+    // below, against the snapshot.
+    const bool whole = m_bDataChanged;
     CalcDataRange();
     ResetCurData();
     SetZBInput();
-    m_bDataChanged = true;
+    m_bDataChanged = whole;
+    MarkTailChanged(tail ? &before : nullptr);
   }
   Invalidate();
 }

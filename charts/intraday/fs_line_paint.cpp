@@ -1,6 +1,7 @@
 // CFSLineChartPanelUI: painting. Everything that depends only on the data (background, time
 // axis, price and volume axes, call auction, curves, volumes, market-index labels, overlays and
-// indicator regions) goes into a cached bitmap that is rebuilt only when m_bDataChanged is set;
+// indicator regions) goes into a cached bitmap that is rebuilt only when m_bDataChanged is set,
+// or from m_nDirtyFromX rightwards when a push changed only the newest minutes;
 // each paint copies it and draws the per-pass layers (region headers or legend, cursor, user
 // drawings) over the copy, so a mouse move costs one copy plus the cursor layer.
 #include <windows.h>
@@ -91,8 +92,13 @@ void CFSLineChartPanelUI::DoPaint(HDC hDC, const RECT& rcPaint) {
   }
   if (m_bDataChanged) {
     m_bDataChanged = false;
+    m_nDirtyFromX = INT_MAX;
     PaintCache(m_hCacheDC);
     if (m_nPeriod == 100 && m_bOverlayReq) DrawOverlays(m_hCacheDC);
+  } else if (m_nDirtyFromX != INT_MAX) {
+    const int from = std::max(m_nDirtyFromX, 0);
+    m_nDirtyFromX = INT_MAX;
+    PaintCacheFrom(from, w, h);
   }
   // The cache goes straight to the target, already off-screen, and the moving parts are drawn
   // over it there: no second full-size copy through a scratch bitmap.
