@@ -53,6 +53,9 @@ class BusyScope {
 }  // namespace
 
 PopupWindowRMGN::~PopupWindowRMGN() {
+  // The destroyed window loses the activation: its owner's controls hear nothing of it.
+  m_anchor = nullptr;
+  m_chosenCodes = nullptr;
   if (GetHWND() && ::IsWindow(GetHWND())) ::DestroyWindow(GetHWND());
 }
 
