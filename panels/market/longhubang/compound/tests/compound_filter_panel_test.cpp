@@ -690,8 +690,18 @@ TEST_F(CompoundFilterPanelTest, TwoPickedHotConceptsNarrowTheRowsWhenThePickerCl
   EXPECT_FALSE(VisibleCodes(page).empty());
   SavePagePng("compound_hot_concepts_filtered");
 
-  // Both pressed off again: the placeholder, and every row once the picker closes.
+  // Reset-all clears the picker with the filter: the placeholder, nothing chosen on reopening.
+  Click(page, L"zxsb_reset_filter_btn");
+  EXPECT_EQ(L"请选择热门概念", std::wstring(option->GetText().GetData()));
+  EXPECT_FALSE(page->criteria().IsOn(criterion::kHotConcept));
+  EXPECT_TRUE(page->criteria().selections().concepts.empty());
+  EXPECT_EQ(CodesOf(all), VisibleCodes(page));
+  for (DuiLib::COptionUI* button : picker->ConceptButtons()) EXPECT_FALSE(button->IsSelected());
+
+  // Both pressed on and off again: the placeholder, and every row once the picker closes.
   SetOption(page, L"rmgnbk", true);
+  press(first);
+  press(second);
   press(first);
   press(second);
   EXPECT_EQ(L"请选择热门概念", std::wstring(option->GetText().GetData()));
