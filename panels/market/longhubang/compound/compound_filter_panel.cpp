@@ -64,6 +64,8 @@ SortDialogRunner& DialogRunner() {
   static SortDialogRunner runner;
   return runner;
 }
+constexpr int kHotConceptPickerWidth = 566;
+constexpr int kHotConceptPickerHeight = 420;
 constexpr const wchar_t* kStarChartRemoteFolder = L"/KData/sector_star_chart/";
 
 bool BlockName(const std::string& code, std::wstring* name) {
@@ -162,6 +164,7 @@ std::vector<page_kit::RoleBinding> MarketLongHuBangZxsbCompoundFilterPanel::Role
       page_kit::OptionalRole("search_tip", L"zxsb_search_tip_label", &search_tip_),
       page_kit::OptionalRole("industry_btn", L"hy_category_btn", &industry_btn_),
       page_kit::OptionalRole("compound_layout", L"compound_filter_enabled_layout", &compound_layout_),
+      page_kit::OptionalRole("hot_concepts", L"rmgnbk", &concept_option_),
       page_kit::OptionalRole("buy_list", L"list_buy_office", &buy_list_),
       page_kit::OptionalRole("sell_list", L"list_sell_office", &sell_list_),
   };
@@ -258,6 +261,10 @@ void MarketLongHuBangZxsbCompoundFilterPanel::LoadDay(int32_t day) {
   if (search_tip_) search_tip_->SetVisible(false);
   criteria_.selections().industries.clear();
   criteria_.selections().concepts.clear();
+  // The option would go on naming the old day's concepts, and closing the picker again would
+  // filter by an empty list.
+  if (hot_picker_) hot_picker_->Reset();
+  else if (concept_option_) concept_option_->SetText(PopupWindowRMGN::kPlaceholder);
   criteria_.SetCriterion(false, criterion::kIndustry);
   criteria_.SetCriterion(false, criterion::kHotConcept);
 }
@@ -308,6 +315,7 @@ void MarketLongHuBangZxsbCompoundFilterPanel::FetchStarChart() {
   auto cached = star_chart_cache_.find(current_day_);
   if (cached != star_chart_cache_.end() && !cached->second.empty()) {
     hot_concepts_ = cached->second;
+    ShowHotConcepts(hot_concepts_);
     return;
   }
   DataWeb* web = DataWeb::GetInstance();
@@ -329,10 +337,50 @@ void MarketLongHuBangZxsbCompoundFilterPanel::OnStarChartFile(bool ok, const dat
   if (ok) {
     hot_concepts_ = ReadHotConcepts(GetAppDataDir() + kStarChartFolder + reply.fileName);
     star_chart_cache_[current_day_] = hot_concepts_;
+    ShowHotConcepts(hot_concepts_);
     return;
   }
   auto cached = star_chart_cache_.find(current_day_);
   hot_concepts_ = cached != star_chart_cache_.end() ? cached->second : std::vector<SectorStarItem>();
+  ShowHotConcepts(hot_concepts_);
+}
+
+bool MarketLongHuBangZxsbCompoundFilterPanel::MakeHotConceptPicker() {
+  if (hot_picker_) return true;
+  if (!GetManager()) return false;
+  auto picker = std::make_unique<PopupWindowRMGN>();
+  if (!picker->Create(GetManager()->GetPaintWindow(), PopupWindowRMGN::kClassName,
+                      WS_POPUP | WS_CLIPCHILDREN | WS_BORDER, WS_EX_TOOLWINDOW))
+    return false;
+  hot_picker_ = std::move(picker);
+  return true;
+}
+
+void MarketLongHuBangZxsbCompoundFilterPanel::ShowHotConcepts(const std::vector<SectorStarItem>& items) {
+  if (!concept_option_ || !MakeHotConceptPicker()) return;
+  std::vector<HotConceptRecord> records;
+  records.reserve(items.size());
+  for (const SectorStarItem& item : items)
+    records.push_back({item.sectorCode, item.sectorName, item.heat, item.limitUpCount, item.mainNetBuy});
+  hot_picker_->Init(records, concept_option_, &criteria_.selections().concepts);
+}
+
+void MarketLongHuBangZxsbCompoundFilterPanel::OnHotConceptOption(bool selected) {
+  if (selected) {
+    concept_option_text_ = concept_option_->GetText().GetData();
+    if (!MakeHotConceptPicker() || !hot_picker_->GetHWND()) return;
+    const RECT rc = concept_option_->GetPos();
+    POINT at{rc.left, rc.bottom + 5};
+    ClientToScreen(GetManager()->GetPaintWindow(), &at);
+    ::SetWindowPos(hot_picker_->GetHWND(), nullptr, at.x, at.y, kHotConceptPickerWidth, kHotConceptPickerHeight,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+    hot_picker_->ShowWindow(true, true);
+    return;
+  }
+  if (hot_picker_ && hot_picker_->GetHWND()) hot_picker_->ShowWindow(false, false);
+  const bool chosen = concept_option_->GetText() != DuiLib::CDuiString(PopupWindowRMGN::kPlaceholder);
+  if (!chosen) criteria_.selections().concepts.clear();
+  SwitchAndRefresh(chosen, criterion::kHotConcept);
 }
 
 void MarketLongHuBangZxsbCompoundFilterPanel::RefreshList(bool quotes_only) {
@@ -455,6 +503,7 @@ void MarketLongHuBangZxsbCompoundFilterPanel::OnSelectChanged(DuiLib::TNotifyUI&
   auto* option = dynamic_cast<DuiLib::COptionUI*>(msg.pSender);
   if (!option) return;
   const std::wstring name = option->GetName().GetData();
+  if (option == concept_option_) return OnHotConceptOption(option->IsSelected());
   for (const OptionCriterion& o : kOptionCriteria)
     if (name == o.name) return SwitchAndRefresh(option->IsSelected(), o.id);
   for (const wchar_t* star : kStarButtons) {
@@ -491,6 +540,7 @@ void MarketLongHuBangZxsbCompoundFilterPanel::OnResetAll(DuiLib::TNotifyUI&) {
   for (int id : {criterion::kIndustry, criterion::kHotConcept, criterion::kMoneyBoth, criterion::kNextDayMain})
     criteria_.SetCriterion(false, id);
   if (all_stars_) all_stars_->Selected(true);
+  if (hot_picker_) hot_picker_->Reset();
   criteria_.selections().concepts.clear();
   for (DuiLib::CComboUI* combo : {limit_combo_, position_combo_})
     if (combo) combo->SelectItem(0, false);

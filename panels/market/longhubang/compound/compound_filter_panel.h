@@ -23,6 +23,7 @@
 #include "panels/market/picking/feeds/sector_star_item.h"
 #include "panels/market/longhubang/compound/compound_filter_controller.h"
 #include "panels/market/longhubang/compound/compound_rows.h"
+#include "panels/market/longhubang/compound/popup_window_rmgn.h"
 #include "panels/market/longhubang/compound/zxsb_filter_frame.h"
 #include "panels/market/longhubang/compound/zxsb_criteria_set.h"
 #include "shell/ui_data/web_answer_receiver.h"
@@ -75,6 +76,8 @@ class MarketLongHuBangZxsbCompoundFilterPanel : public page_kit::KitPageWith<>,
   int64_t star_chart_request_id() const { return star_chart_request_; }
   // The hot concepts of the shown day, by rank, as the picker gets them.
   const std::vector<SectorStarItem>& hot_concepts() const { return hot_concepts_; }
+  // The hot-concept picker, made on first use; null before.
+  PopupWindowRMGN* hot_concept_picker() const { return hot_picker_.get(); }
   const std::vector<data_web_signal::LhbBranch>& buy_seats() const { return buy_seats_; }
   const std::vector<data_web_signal::LhbBranch>& sell_seats() const { return sell_seats_; }
   MarketLongHuBangZxsbCompoundFilterController& controller() { return controller_; }
@@ -98,6 +101,11 @@ class MarketLongHuBangZxsbCompoundFilterPanel : public page_kit::KitPageWith<>,
   // The day's concepts from the cache when it holds some, else asked from the CDN.
   void FetchStarChart();
   void OnStarChartFile(bool ok, const data_web_signal::HttpRequestFileCDNFirstRsp& reply);
+  // Hands |items| to the hot-concept picker, made on first use.
+  void ShowHotConcepts(const std::vector<SectorStarItem>& items);
+  bool MakeHotConceptPicker();
+  // "rmgnbk" selected opens the picker below it; deselected, the choice filters.
+  void OnHotConceptOption(bool selected);
   void OnSeats(bool ok, const data_web_signal::GetLhbLastestOnListStockBranchRsp& reply);
   void UpdateRelation();
   // Enabled while the day's next day has figures; else unchecked, disabled and its criterion off.
@@ -145,6 +153,7 @@ class MarketLongHuBangZxsbCompoundFilterPanel : public page_kit::KitPageWith<>,
   DuiLib::CControlUI* search_tip_ = nullptr;
   DuiLib::CControlUI* industry_btn_ = nullptr;
   DuiLib::CControlUI* compound_layout_ = nullptr;
+  DuiLib::COptionUI* concept_option_ = nullptr;
   DuiLib::CContainerUI* buy_list_ = nullptr;
   DuiLib::CContainerUI* sell_list_ = nullptr;
 
@@ -160,6 +169,8 @@ class MarketLongHuBangZxsbCompoundFilterPanel : public page_kit::KitPageWith<>,
   int64_t star_chart_request_ = 0;
   std::map<int32_t, std::vector<SectorStarItem>> star_chart_cache_;
   std::vector<SectorStarItem> hot_concepts_;
+  // The concept option's text when the picker was last opened.
+  std::wstring concept_option_text_;
   ZxsbRows all_rows_;
   ZxsbRows shown_rows_;
   std::vector<data_web_signal::LhbBranch> buy_seats_, sell_seats_;
@@ -179,6 +190,8 @@ class MarketLongHuBangZxsbCompoundFilterPanel : public page_kit::KitPageWith<>,
   std::unique_ptr<seasonal::SeasonBlockMenu> industry_menu_;
   class WatchListFollower;
   std::unique_ptr<WatchListFollower> watch_list_follower_;
+  // Last: its window goes before the page's controls, the anchor among them.
+  std::unique_ptr<PopupWindowRMGN> hot_picker_;
 };
 
 }  // namespace longhubang

@@ -617,3 +617,112 @@ TEST_F(CompoundFilterPanelTest, TheIndustryMenuGroupsTheShenwanIndustriesByIniti
 
 }  // namespace
 }  // namespace longhubang_test
+
+namespace longhubang_test {
+namespace {
+
+// The hot-concept picker from the page: it opens under "rmgnbk" with the day's published
+// concepts; two concepts pressed, it loses the activation, and the rows narrow to the stocks of
+// either concept; the placeholder back on the option shows every row; a new day clears the option.
+TEST_F(CompoundFilterPanelTest, TwoPickedHotConceptsNarrowTheRowsWhenThePickerCloses) {
+  MarketLongHuBangZxsbCompoundFilterPanel* page = OpenLoaded();
+  ASSERT_NE(nullptr, page);
+  ASSERT_TRUE(TickUntil([&] { return !page->hot_concepts().empty() && page->hot_concept_picker(); }, 20));
+  longhubang::PopupWindowRMGN* picker = page->hot_concept_picker();
+  auto* option = Of<DuiLib::COptionUI>(page, "hot_concepts");
+  ASSERT_NE(nullptr, option);
+  EXPECT_EQ(L"请选择热门概念", std::wstring(option->GetText().GetData()));
+  const longhubang::ZxsbRows all = page->all_rows();
+
+  SetOption(page, L"rmgnbk", true);
+  ASSERT_TRUE(TickUntil([&] { return ::IsWindowVisible(picker->GetHWND()) && !picker->ConceptButtons().empty() &&
+                                     picker->ConceptButtons().front()->GetPos().right > 0; }, 20));
+  const std::vector<DuiLib::COptionUI*> buttons = picker->ConceptButtons();
+  ASSERT_EQ(page->hot_concepts().size(), buttons.size());
+  for (size_t i = 0; i < buttons.size(); ++i)
+    EXPECT_EQ(page->hot_concepts()[i].sectorName, std::wstring(buttons[i]->GetText().GetData())) << "by rank, " << i;
+  RECT placed{};
+  ::GetWindowRect(picker->GetHWND(), &placed);
+  const RECT anchor = option->GetPos();
+  POINT below{anchor.left, anchor.bottom + 5};
+  ::ClientToScreen(page->GetManager()->GetPaintWindow(), &below);
+  EXPECT_EQ(below.x, placed.left);
+  EXPECT_EQ(below.y, placed.top);
+  EXPECT_EQ(566, placed.right - placed.left);
+  EXPECT_EQ(420, placed.bottom - placed.top);
+
+  // The two concepts that keep the most of the day's rows, so that the filter has rows to show.
+  auto kept_by = [&](std::vector<std::string> codes) {
+    longhubang::LhbZxsbCriteriaBlock block;
+    block.SetBlocks(std::move(codes));
+    longhubang::ZxsbRows copy = all;
+    return block.Filter(copy);
+  };
+  std::vector<std::pair<size_t, size_t>> ranked;
+  for (size_t i = 0; i < buttons.size(); ++i)
+    ranked.push_back({kept_by({WideToAnsi(buttons[i]->GetUserData().GetData())}).size(), i});
+  std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  ASSERT_GE(ranked.size(), 2u);
+  ASSERT_GT(ranked[0].first, 0u) << "the seeded day has stocks of a published concept";
+  const size_t first = std::min(ranked[0].second, ranked[1].second), second = std::max(ranked[0].second, ranked[1].second);
+  auto press = [&](size_t index) {
+    const RECT rc = buttons[index]->GetPos();
+    const LPARAM at = MAKELPARAM((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+    ::SendMessage(picker->GetHWND(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+    ::SendMessage(picker->GetHWND(), WM_LBUTTONUP, 0, at);
+    PumpUntilIdle();
+  };
+  press(second);
+  press(first);
+  const std::wstring names = std::wstring(buttons[second]->GetText().GetData()) + L"/" + buttons[first]->GetText().GetData();
+  EXPECT_EQ(names, std::wstring(option->GetText().GetData()));
+  EXPECT_EQ(CodesOf(all), VisibleCodes(page)) << "nothing filters while the picker is open";
+  SavePng(picker->GetHWND(), "compound_hot_concepts_open");
+
+  const longhubang::ZxsbRows expected = kept_by({WideToAnsi(buttons[second]->GetUserData().GetData()),
+                                                 WideToAnsi(buttons[first]->GetUserData().GetData())});
+  ::SendMessage(picker->GetHWND(), WM_ACTIVATE, WA_INACTIVE, 0);
+  PumpUntilIdle();
+  EXPECT_FALSE(option->IsSelected());
+  EXPECT_FALSE(::IsWindowVisible(picker->GetHWND()));
+  EXPECT_TRUE(page->criteria().IsOn(criterion::kHotConcept));
+  EXPECT_EQ(CodesOf(expected), VisibleCodes(page));
+  EXPECT_FALSE(VisibleCodes(page).empty());
+  SavePagePng("compound_hot_concepts_filtered");
+
+  // Reset-all clears the picker with the filter: the placeholder, nothing chosen on reopening.
+  Click(page, L"zxsb_reset_filter_btn");
+  EXPECT_EQ(L"请选择热门概念", std::wstring(option->GetText().GetData()));
+  EXPECT_FALSE(page->criteria().IsOn(criterion::kHotConcept));
+  EXPECT_TRUE(page->criteria().selections().concepts.empty());
+  EXPECT_EQ(CodesOf(all), VisibleCodes(page));
+  for (DuiLib::COptionUI* button : picker->ConceptButtons()) EXPECT_FALSE(button->IsSelected());
+
+  // Both pressed on and off again: the placeholder, and every row once the picker closes.
+  SetOption(page, L"rmgnbk", true);
+  press(first);
+  press(second);
+  press(first);
+  press(second);
+  EXPECT_EQ(L"请选择热门概念", std::wstring(option->GetText().GetData()));
+  SetOption(page, L"rmgnbk", false);
+  PumpUntilIdle();
+  EXPECT_FALSE(page->criteria().IsOn(criterion::kHotConcept));
+  EXPECT_TRUE(page->criteria().selections().concepts.empty());
+  EXPECT_EQ(CodesOf(all), VisibleCodes(page));
+
+  // A chosen concept, then another day: the option no longer names the old day's concepts.
+  SetOption(page, L"rmgnbk", true);
+  press(first);
+  SetOption(page, L"rmgnbk", false);
+  ASSERT_TRUE(page->criteria().IsOn(criterion::kHotConcept));
+  Pick(page, days_[days_.size() - 2]);
+  EXPECT_EQ(L"请选择热门概念", std::wstring(option->GetText().GetData()));
+  EXPECT_FALSE(page->criteria().IsOn(criterion::kHotConcept));
+  SetOption(page, L"rmgnbk", true);
+  SetOption(page, L"rmgnbk", false);
+  EXPECT_FALSE(page->criteria().IsOn(criterion::kHotConcept)) << "closing the picker again filters by nothing";
+}
+
+}  // namespace
+}  // namespace longhubang_test
