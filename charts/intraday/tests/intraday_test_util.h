@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <regex>
 #include <set>
@@ -86,6 +88,19 @@ class FakeOwner : public IFSLineChartOwner {
  private:
   CFSLineChartPanelUI* panel_;
 };
+
+// A temporary program folder holding the eight formula groups under "formulas", as the
+// indicator manager reads them; the caller removes it.
+inline std::string MakeFormulaFolder(const char* prefix) {
+  std::string templ = (std::filesystem::temp_directory_path() / (std::string(prefix) + "XXXXXX")).string();
+  std::string folder = mkdtemp(templ.data());
+  std::filesystem::create_directories(folder + "/formulas");
+  for (int g = 0; g < 8; ++g) {
+    const std::string name = "/group" + std::to_string(g) + ".fml";
+    std::filesystem::copy_file(std::string(FORMULA_FILES_DIR) + name, folder + "/formulas" + name);
+  }
+  return folder;
+}
 
 class IntradayTest : public qrvl_testing::AppFixture {
  protected:

@@ -28,13 +28,7 @@ class IntradayMenuTest : public IntradayTest {
   void SetUp() override {
     IntradayTest::SetUp();
     RegisterCommonControls();  // the tab bar's options
-    std::string templ = (std::filesystem::temp_directory_path() / "fs_program_XXXXXX").string();
-    folder_ = mkdtemp(templ.data());
-    std::filesystem::create_directories(folder_ + "/formulas");
-    for (int g = 0; g < 8; ++g) {
-      const std::string name = "/group" + std::to_string(g) + ".fml";
-      std::filesystem::copy_file(std::string(FORMULA_FILES_DIR) + name, folder_ + "/formulas" + name);
-    }
+    folder_ = MakeFormulaFolder("fs_program_");
     ASSERT_TRUE(ZBMgr::GetInstance().Init(fc::RootOptions{folder_.c_str(), CALCPLUG_SO_PATH}));
   }
   void TearDown() override {

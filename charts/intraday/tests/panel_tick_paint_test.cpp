@@ -55,13 +55,7 @@ class IntradayTickPaintTest : public IntradayTest {
  protected:
   void SetUp() override {
     IntradayTest::SetUp();
-    std::string templ = (std::filesystem::temp_directory_path() / "fs_tick_XXXXXX").string();
-    folder_ = mkdtemp(templ.data());
-    std::filesystem::create_directories(folder_ + "/formulas");
-    for (int g = 0; g < 8; ++g) {
-      const std::string name = "/group" + std::to_string(g) + ".fml";
-      std::filesystem::copy_file(std::string(FORMULA_FILES_DIR) + name, folder_ + "/formulas" + name);
-    }
+    folder_ = MakeFormulaFolder("fs_tick_");
     ASSERT_TRUE(ZBMgr::GetInstance().Init(fc::RootOptions{folder_.c_str(), CALCPLUG_SO_PATH}));
   }
   void TearDown() override {
