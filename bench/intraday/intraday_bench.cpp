@@ -76,43 +76,35 @@ class Scene {
     DeleteDC(dc_);
   }
   // The newest minute changes as a push brings it.
-  void Push(int tick) {
-    data_center::structs::GetMinData_ans ans;
-    CFSLineChartPanelUI::MinItem m = Peer(panel_).m_mapDayMin[Peer(panel_).m_nTradeDate].back();
-    m.dPrice = PriceAt(tick % 500);
-    m.lVolume += 100;
-    ans.vItems = {m};
-    ans.dPreClose = 10.0;
-    data_center::structs::GetMinData_req req;
-    req.market = 1;
-    req.code = "600000";
-    panel_->FSLineDataResponse(ans, req, data_center::structs::ResultMsg());
-  }
+  void Push(int tick) { PushMinute(PriceAt(tick % 500), 100); }
   // The newest minute moves by a tick of 0.01 either way and gains a few shares: no axis or
   // indicator range moves, as with most ticks of a trading day.
-  void PushWithinRange(int tick) {
-    data_center::structs::GetMinData_ans ans;
-    CFSLineChartPanelUI::MinItem m = Peer(panel_).m_mapDayMin[Peer(panel_).m_nTradeDate].back();
-    m.dPrice = PriceAt(kDays * kMinutes - 1) - 0.05 + (tick % 2 ? 0.01 : 0.0);
-    m.lVolume += 1;
-    ans.vItems = {m};
-    ans.dPreClose = 10.0;
-    data_center::structs::GetMinData_req req;
-    req.market = 1;
-    req.code = "600000";
-    panel_->FSLineDataResponse(ans, req, data_center::structs::ResultMsg());
-  }
+  void PushWithinRange(int tick) { PushMinute(PriceAt(kDays * kMinutes - 1) - 0.05 + (tick % 2 ? 0.01 : 0.0), 1); }
   void Paint() { panel_->DoPaint(dc_, RECT{0, 0, kWidth, kHeight}); }
   CFSLineChartPanelUI* panel() { return panel_.get(); }
 
  private:
+  void PushMinute(double price, int64_t shares) {
+    data_center::structs::GetMinData_ans ans;
+    CFSLineChartPanelUI::MinItem m = Peer(panel_).m_mapDayMin[Peer(panel_).m_nTradeDate].back();
+    m.dPrice = price;
+    m.lVolume += shares;
+    ans.vItems = {m};
+    ans.dPreClose = 10.0;
+    data_center::structs::GetMinData_req req;
+    req.market = 1;
+    req.code = "600000";
+    panel_->FSLineDataResponse(ans, req, data_center::structs::ResultMsg());
+  }
   std::unique_ptr<CFSLineChartPanelUI> panel_;
   HDC dc_ = nullptr;
   HBITMAP bmp_ = nullptr;
   HGDIOBJ old_ = nullptr;
 };
 
-void BM_IntradayPushAndRepaint(benchmark::State& state) {
+// Pushes with `push` and repaints, tick after tick.
+template <void (Scene::*push)(int)>
+void PushAndRepaint(benchmark::State& state) {
   if (!chart_scene::OpenFormulas()) {
     state.SkipWithError("the formula set did not open");
     return;
@@ -120,25 +112,16 @@ void BM_IntradayPushAndRepaint(benchmark::State& state) {
   Scene scene;
   int tick = 0;
   for (auto _ : state) {
-    scene.Push(++tick);
+    (scene.*push)(++tick);
     scene.Paint();
   }
 }
+
+void BM_IntradayPushAndRepaint(benchmark::State& state) { PushAndRepaint<&Scene::Push>(state); }
 BENCHMARK(BM_IntradayPushAndRepaint)->Unit(benchmark::kMillisecond);
 
 // The same update where the push leaves every axis and range as it was.
-void BM_IntradayPushWithinRange(benchmark::State& state) {
-  if (!chart_scene::OpenFormulas()) {
-    state.SkipWithError("the formula set did not open");
-    return;
-  }
-  Scene scene;
-  int tick = 0;
-  for (auto _ : state) {
-    scene.PushWithinRange(++tick);
-    scene.Paint();
-  }
-}
+void BM_IntradayPushWithinRange(benchmark::State& state) { PushAndRepaint<&Scene::PushWithinRange>(state); }
 BENCHMARK(BM_IntradayPushWithinRange)->Unit(benchmark::kMillisecond);
 
 void BM_IntradayMouseMove(benchmark::State& state) {
