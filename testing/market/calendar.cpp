@@ -101,6 +101,8 @@ bool IsHoliday(int32_t date) {
   return IsFestivalDayOff(mid_autumn, day);
 }
 
+namespace rules {
+
 bool IsTradingDay(int32_t date) {
   const int w = Weekday(date);
   return w != 0 && w != 6 && !IsHoliday(date);
@@ -118,6 +120,68 @@ int32_t NextTradingDay(int32_t date) {
   int64_t days = DaysFromCivil(date) + 1;
   while (!IsTradingDay(CivilFromDays(days))) ++days;
   return CivilFromDays(days);
+}
+
+}  // namespace rules
+
+namespace {
+
+// Every trading day of the years a simulated market can reach, from the rules once a process:
+// a 20-year history steps back one trading day per bar for every security and every member of an
+// index or block, and the rules cost about a third of a page test's CPU asked day by day.
+constexpr int32_t kTableFirst = 19800101;
+constexpr int32_t kTableLast = 20601231;
+
+const std::vector<int32_t>& TradingDayTable() {
+  static const std::vector<int32_t> table = [] {
+    std::vector<int32_t> days;
+    days.reserve(21000);
+    for (int64_t d = DaysFromCivil(kTableFirst), last = DaysFromCivil(kTableLast); d <= last; ++d) {
+      const int32_t date = CivilFromDays(d);
+      if (rules::IsTradingDay(date)) days.push_back(date);
+    }
+    return days;
+  }();
+  return table;
+}
+
+bool IsLeapYear(int32_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+// A real date whose neighbours are inside the table: ordered as plain integers, so the table
+// answers by a binary search. Any other value goes to the rules, which normalise it as before.
+bool TableAnswers(int32_t date) {
+  if (date <= kTableFirst + 100 || date >= kTableLast - 100) return false;
+  const int32_t m = date / 100 % 100;
+  const int32_t d = date % 100;
+  static const int32_t kDaysInMonth[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (m < 1 || m > 12 || d < 1) return false;
+  return d <= kDaysInMonth[m - 1] + (m == 2 && IsLeapYear(date / 10000) ? 1 : 0);
+}
+
+}  // namespace
+
+bool IsTradingDay(int32_t date) {
+  if (!TableAnswers(date)) return rules::IsTradingDay(date);
+  const std::vector<int32_t>& t = TradingDayTable();
+  return std::binary_search(t.begin(), t.end(), date);
+}
+
+int32_t TradingDayOnOrBefore(int32_t date) {
+  if (!TableAnswers(date)) return rules::TradingDayOnOrBefore(date);
+  const std::vector<int32_t>& t = TradingDayTable();
+  return *(std::upper_bound(t.begin(), t.end(), date) - 1);
+}
+
+int32_t PreviousTradingDay(int32_t date) {
+  if (!TableAnswers(date)) return rules::PreviousTradingDay(date);
+  const std::vector<int32_t>& t = TradingDayTable();
+  return *(std::lower_bound(t.begin(), t.end(), date) - 1);
+}
+
+int32_t NextTradingDay(int32_t date) {
+  if (!TableAnswers(date)) return rules::NextTradingDay(date);
+  const std::vector<int32_t>& t = TradingDayTable();
+  return *std::upper_bound(t.begin(), t.end(), date);
 }
 
 std::vector<int32_t> TradingDaysEndingAt(int32_t date, int count) {

@@ -48,6 +48,23 @@ TEST(MarketCalendarTest, WeekendsAndHolidaysDoNotTrade) {
   EXPECT_EQ(days, (std::vector<int32_t>{20240207, 20240208, 20240219}));
 }
 
+// The functions answer from a table of trading days built from the rules: every day of every
+// year the table covers, its edges and values that are no real date answer as the rules do.
+TEST(MarketCalendarTest, TheTableAnswersAsTheRulesDoOnEveryDay) {
+  std::vector<int32_t> dates;
+  for (int64_t d = DaysFromCivil(19791101), last = DaysFromCivil(20610301); d <= last; ++d) dates.push_back(CivilFromDays(d));
+  for (int32_t odd : {20240230, 20230229, 20241301, 20240100, 20240431, 20240000, 19800100, 20601232}) dates.push_back(odd);
+  int differences = 0;
+  for (int32_t date : dates) {
+    const bool same = IsTradingDay(date) == rules::IsTradingDay(date) &&
+                      TradingDayOnOrBefore(date) == rules::TradingDayOnOrBefore(date) &&
+                      PreviousTradingDay(date) == rules::PreviousTradingDay(date) &&
+                      NextTradingDay(date) == rules::NextTradingDay(date);
+    if (!same && ++differences <= 5) ADD_FAILURE() << "the table and the rules differ on " << date;
+  }
+  EXPECT_EQ(differences, 0);
+}
+
 TEST(SimClockTest, TimesOfDayParseAndClamp) {
   const struct {
     const char* text;
