@@ -89,6 +89,9 @@ class Runner {
                              ? tail_->from
                              : 0;
     const int32_t floats = b_.stride - skip;
+    // A row run over all bars in a tail run must leave the bars before the newest as they were.
+    const bool checked = tail_ && tail_->from > 0 && skip == 0 && call.slots.empty() &&
+                         call.out.IsSeries();
     for (size_t i = 0; i < call.args.size(); ++i) {
       const CallArg& arg = call.args[i];
       if (arg.want == '0' || arg.want == '2') {
@@ -142,9 +145,10 @@ class Runner {
       std::memset(out, 0, bar_text);
     } else if (call.out.kind != RefKind::kNone) {
       out = Series(call.out) + skip;
-      if (tail_ && tail_->from > 0 && skip == 0) {
-        // Kept to check that the row leaves the bars before the tick as they were.
-        tail_->scratch->assign(Series(call.out), Series(call.out) + tail_->from);
+      if (checked) {
+        // The row writes beside its buffer, which keeps the run before to check against.
+        tail_->scratch->resize(static_cast<size_t>(b_.stride));
+        out = tail_->scratch->data();
       }
       FillInvalid(static_cast<float*>(out), floats);
     }
@@ -184,12 +188,16 @@ class Runner {
         }
       }
     }
-    if (tail_ && tail_->from > 0 && skip == 0 && call.slots.empty() && call.out.IsSeries() &&
-        std::memcmp(tail_->scratch->data(), Series(call.out),
-                    sizeof(float) * static_cast<size_t>(tail_->from)) != 0) {
-      tail_->whole = true;
-      *error = call.label + " changed bars before the newest";
-      return false;
+    if (checked) {
+      float* kept = Series(call.out);
+      const float* fresh = tail_->scratch->data();
+      if (std::memcmp(fresh, kept, sizeof(float) * static_cast<size_t>(tail_->from)) != 0) {
+        tail_->whole = true;
+        *error = call.label + " changed bars before the newest";
+        return false;
+      }
+      std::memcpy(kept + tail_->from, fresh + tail_->from,
+                  sizeof(float) * static_cast<size_t>(b_.stride - tail_->from));
     }
     if (o.dst.IsScalar()) {
       b_.scalars[o.dst.index] = b_.bars > 0 ? Series(call.out)[0] : kInvalid;
