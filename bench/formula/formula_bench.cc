@@ -30,6 +30,7 @@
 
 #include "bench/common/median_reporter.h"
 #include "platform/formulacore/calc_abi.h"
+#include "platform/formulacore/calc_kernel.h"
 
 #ifdef CALC_REFERENCE_FOUND
 extern "C" {
@@ -246,8 +247,10 @@ const char* const kChart[] = {"MA", "MA2", "VOL", "MACD", "KDJ", "RSI", "BOLL", 
 // With `tick`, the newest bar changes before every pass, as it does while the market is open:
 // the first kernel then copies the bars and the other nine find that copy, and each kernel
 // recomputes the newest bar where its formula allows. Without it the oldest bar changes
-// instead, as after a reload, so that every pass computes every bar.
-void RunChart(benchmark::State& state, bool tick) {
+// instead, as after a reload, so that every pass computes every bar. ChartTickWhole is the tick
+// with tail runs turned off: every bar computed, as before ticks were recomputed in part.
+void RunChart(benchmark::State& state, bool tick, bool tails = true) {
+  fc::AllowTailRuns(tails);
   BenchRoot& root = BenchRoot::Get();
   const int32_t n = static_cast<int32_t>(state.range(0));
   std::vector<fc::BarRecord> bars = Walk(n);
@@ -273,11 +276,14 @@ void RunChart(benchmark::State& state, bool tick) {
   }
   state.SetItemsProcessed(state.iterations() * n);
   for (fc::ICalcKernel* k : kernels) fc::DelCalcKernel(k);
+  fc::AllowTailRuns(true);
 }
 void Chart(benchmark::State& state) { RunChart(state, false); }
 void ChartTick(benchmark::State& state) { RunChart(state, true); }
+void ChartTickWhole(benchmark::State& state) { RunChart(state, true, false); }
 BENCHMARK(Chart)->Arg(1200)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ChartTick)->Arg(1200)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ChartTickWhole)->Arg(1200)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 #ifdef CALC_REFERENCE_FOUND
 std::vector<double> Column(const std::vector<fc::BarRecord>& bars, float fc::BarRecord::*field) {
@@ -464,6 +470,10 @@ class FormulaReporter : public qrvl_bench::MedianReporter {
       if (HavePair(tick, whole))
         std::printf("%s: %.2fx the time of computing every bar (%s)\n", tick.c_str(),
                     Time(tick) / Time(whole), whole.c_str());
+      const std::string off = std::string("ChartTickWhole") + bars;
+      if (HavePair(tick, off))
+        std::printf("%s: %.2fx the same tick with tail runs off (%s, %.3f ms)\n", tick.c_str(),
+                    Time(tick) / Time(off), off.c_str(), Time(off));
     }
     if (Has("Chart/10000")) {
       std::printf("Chart/10000: %.3f ms for ten indicators (goal < 5)\n", Time("Chart/10000"));

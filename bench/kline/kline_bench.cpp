@@ -31,6 +31,7 @@
 #include "charts/kline/kline_chart_panel.h"
 #include "charts/kline/layer_scene.h"
 #include "data_center/store/ptdb_engine.h"
+#include "platform/formulacore/calc_kernel.h"
 #include "platform/gdi.h"
 #include "platform/gdi_recorder.h"
 
@@ -219,9 +220,11 @@ BENCHMARK(BM_KLineFullRepaint1080)->Unit(benchmark::kMillisecond);
 // A pushed tick on the ten-indicator chart as the chart applies one: the newest bar's close
 // moves, the window is rebuilt with every indicator brought up to date, and the chart repaints.
 // Beside it the same with the oldest bar moved instead (a reload), after which every indicator
-// computes every bar again.
-void RunMovedBar(benchmark::State& state, bool newest) {
+// computes every bar again, and the same tick with tail runs off (every bar computed, as
+// before ticks were recomputed in part).
+void RunMovedBar(benchmark::State& state, bool newest, bool tails = true) {
   REQUIRE_FORMULAS();
+  fc::AllowTailRuns(tails);
   Scene scene(true);
   KLineBarMap& bars = scene.chart()->Bars().Current()->bars;
   KLineBar& moved = newest ? bars.rbegin()->second : bars.begin()->second;
@@ -233,10 +236,13 @@ void RunMovedBar(benchmark::State& state, bool newest) {
     scene.Paint();
   }
   state.counters["indicators"] = scene.indicators();
+  fc::AllowTailRuns(true);
 }
 void BM_KLinePushedTick1080(benchmark::State& state) { RunMovedBar(state, true); }
+void BM_KLinePushedTickWhole1080(benchmark::State& state) { RunMovedBar(state, true, false); }
 void BM_KLineOldestBarMoved1080(benchmark::State& state) { RunMovedBar(state, false); }
 BENCHMARK(BM_KLinePushedTick1080)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KLinePushedTickWhole1080)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KLineOldestBarMoved1080)->Unit(benchmark::kMillisecond);
 
 // The indicator lines of the chart as it placed them: every series output drawn as a line, in
@@ -378,6 +384,11 @@ class RatioReporter : public qrvl_bench::MedianReporter {
                   Time("BM_KLinePushedTick1080"),
                   Time("BM_KLinePushedTick1080") / Time("BM_KLineOldestBarMoved1080"),
                   Time("BM_KLineOldestBarMoved1080"), Runs("BM_KLinePushedTick1080"));
+    }
+    if (HavePair("BM_KLinePushedTick1080", "BM_KLinePushedTickWhole1080")) {
+      std::printf("pushed tick: %.2fx the same tick with tail runs off (%.3f ms)\n",
+                  Time("BM_KLinePushedTick1080") / Time("BM_KLinePushedTickWhole1080"),
+                  Time("BM_KLinePushedTickWhole1080"));
     }
     if (Has("BM_KLineMouseMove")) {
       std::printf("mouse move (cached static layer + dynamic layer): %.3f ms CPU\n", Time("BM_KLineMouseMove"));

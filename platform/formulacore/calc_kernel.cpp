@@ -16,8 +16,11 @@ namespace {
 // Kernel names key the plug-in's per-kernel environments, so a name is never handed out twice
 // in a process, not even across roots.
 std::atomic<uint32_t> g_kernel_serial{0};
+std::atomic<bool> g_allow_tail_runs{true};
 
 }  // namespace
+
+void AllowTailRuns(bool allowed) { g_allow_tail_runs = allowed; }
 
 CalcKernel::CalcKernel(FormulaRoot* root, uint32_t serial)
     : root_(root), data_(std::make_shared<BarData>()) {
@@ -141,7 +144,9 @@ bool CalcKernel::Calc() {
     planned_ = program_;
     ran_ = false;
   }
-  const CompiledFormula& prog = plan_.eligible ? plan_.program : *program_;
+  const bool tails = plan_.eligible && g_allow_tail_runs.load(std::memory_order_relaxed);
+  if (!tails) ran_ = false;
+  const CompiledFormula& prog = tails ? plan_.program : *program_;
   const int32_t bars = ctx_.bar_count;
   const size_t stride = static_cast<size_t>(BufferStride(bars));
   float* temps = nullptr;
@@ -163,7 +168,7 @@ bool CalcKernel::Calc() {
     text_ptrs_.resize(prog.texts.size());
     for (size_t i = 0; i < prog.texts.size(); ++i) text_ptrs_[i] = prog.texts[i].data();
     scalars_.resize(prog.scalar_init.size());
-    if (plan_.eligible) {
+    if (tails) {
       tail_temps_.resize(static_cast<size_t>(prog.temp_buffers) * stride);
       temps = tail_temps_.data();
       ran_scalars_.reserve(scalars_.size());
@@ -201,7 +206,7 @@ bool CalcKernel::Calc() {
   ctx_.full_calc = 1;
   ctx_.uses_post_market = 0;
   std::string error;
-  const int32_t from = plan_.eligible ? TailStart() : 0;
+  const int32_t from = tails ? TailStart() : 0;
   if (from == 0) ran_scalars_.assign(scalars_.begin(), scalars_.end());
   // Until this run succeeds, the buffers hold no run a later tail may stand on.
   ran_ = false;
@@ -222,7 +227,7 @@ bool CalcKernel::Calc() {
   root_->SetCalculating(false);
   if (!ok) return FailCalc("Calc: " + error);
   last_calc_was_tail_ = from > 0 && !whole;
-  if (plan_.eligible) RememberRun();
+  if (tails) RememberRun();
 
   for (size_t i = 0; i < outputs_.size(); ++i) {
     const CompiledOutput& compiled = prog.outputs[i];

@@ -23,6 +23,10 @@ namespace fc {
 
 class FormulaRoot;
 
+// Whether kernels may recompute only a tick's bar (the default). Off, every Calc computes every
+// bar the way it did before tail runs existed: for benches that time both in one process.
+void AllowTailRuns(bool allowed);
+
 class CalcKernel final : public ICalcKernel {
  public:
   CalcKernel(FormulaRoot* root, uint32_t serial);
