@@ -87,6 +87,10 @@ class BenchRoot {
 
  private:
   BenchRoot() {
+    // The cases run Calc again and again over the same bars, which a kernel would otherwise take
+    // as a tick of the newest bar: they time computing every bar. Only the chart's tick case
+    // turns tail runs on.
+    fc::AllowTailRuns(false);
     std::string templ = (std::filesystem::temp_directory_path() / "fc_bench_XXXXXX").string();
     folder_ = mkdtemp(templ.data());
     std::filesystem::create_directory(folder_ + "/formulas");
@@ -250,8 +254,8 @@ const char* const kChart[] = {"MA", "MA2", "VOL", "MACD", "KDJ", "RSI", "BOLL", 
 // instead, as after a reload, so that every pass computes every bar. ChartTickWhole is the tick
 // with tail runs turned off: every bar computed, as before ticks were recomputed in part.
 void RunChart(benchmark::State& state, bool tick, bool tails = true) {
-  fc::AllowTailRuns(tails);
   BenchRoot& root = BenchRoot::Get();
+  fc::AllowTailRuns(tails);
   const int32_t n = static_cast<int32_t>(state.range(0));
   std::vector<fc::BarRecord> bars = Walk(n);
   std::vector<fc::ICalcKernel*> kernels;
@@ -276,7 +280,7 @@ void RunChart(benchmark::State& state, bool tick, bool tails = true) {
   }
   state.SetItemsProcessed(state.iterations() * n);
   for (fc::ICalcKernel* k : kernels) fc::DelCalcKernel(k);
-  fc::AllowTailRuns(true);
+  fc::AllowTailRuns(false);
 }
 void Chart(benchmark::State& state) { RunChart(state, false); }
 void ChartTick(benchmark::State& state) { RunChart(state, true); }
