@@ -1,6 +1,5 @@
 #include "platform/formulacore/formula_tail.h"
 
-#include <cstring>
 #include <set>
 
 namespace fc {
