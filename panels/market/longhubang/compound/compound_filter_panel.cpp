@@ -6,6 +6,7 @@
 
 #include "base/files/app_paths.h"
 #include "base/text/encoding.h"
+#include "charts/kline/kline_chart_panel.h"
 #include "data_center/security_id.h"
 #include "data_center/blocks/block_file_data.h"
 #include "data_center/store/ptdb_engine.h"
@@ -67,6 +68,9 @@ SortDialogRunner& DialogRunner() {
 constexpr int kHotConceptPickerWidth = 566;
 constexpr int kHotConceptPickerHeight = 420;
 constexpr const wchar_t* kStarChartRemoteFolder = L"/KData/sector_star_chart/";
+// The chart's day period, and the date that binds it to the newest bars.
+constexpr int kDayPeriod = 0;
+constexpr int kNewestDate = 0x7FFFFFFF;
 
 bool BlockName(const std::string& code, std::wstring* name) {
   // The overload that gives the name alone answers true for a code the market lacks.
@@ -147,6 +151,8 @@ MarketLongHuBangZxsbCompoundFilterPanel::~MarketLongHuBangZxsbCompoundFilterPane
   alive_->page = nullptr;
   watch_list_follower_.reset();
   controller_.StopGetData();
+  // The chart holds the page as its listener; it goes with the control tree after this.
+  if (kchart_) kchart_->SetOwner(0);
 }
 
 std::vector<page_kit::RoleBinding> MarketLongHuBangZxsbCompoundFilterPanel::Roles() {
@@ -167,12 +173,18 @@ std::vector<page_kit::RoleBinding> MarketLongHuBangZxsbCompoundFilterPanel::Role
       page_kit::OptionalRole("hot_concepts", L"rmgnbk", &concept_option_),
       page_kit::OptionalRole("buy_list", L"list_buy_office", &buy_list_),
       page_kit::OptionalRole("sell_list", L"list_sell_office", &sell_list_),
+      page_kit::OptionalRole("kchart", L"kchart", &kchart_),
   };
 }
 
 bool MarketLongHuBangZxsbCompoundFilterPanel::OnCreated() {
   if (!GetManager()) return true;
   if (list_) BuildListHeader(list_->GetHeader());
+  if (kchart_) {
+    kchart_->SetPeriod(kDayPeriod);
+    kchart_->SetWatchListKeys(true);
+    kchart_->SetOwner(reinterpret_cast<intptr_t>(static_cast<IChartInfoChangedInterface*>(this)));
+  }
   // The combos show their "全部" from the start.
   for (DuiLib::CComboUI* combo : {limit_combo_, position_combo_})
     if (combo && combo->GetCurSel() < 0) combo->SelectItem(0, false);
@@ -453,6 +465,7 @@ void MarketLongHuBangZxsbCompoundFilterPanel::ShowRow(int index) {
   const data_center::structs::StkInfo stock =
       data_center::SecurityIDToStock(static_cast<int32_t>(std::wcstol(row->GetUserData().GetData(), nullptr, 10)));
   if (stock.code.empty()) return;
+  if (kchart_) kchart_->SetStock(stock.market, AnsiToWide(stock.code), true, kNewestDate, 0);
   SelectTab(seat_tab_, 1);
   if (seat_request_) seat_replies_.Forget(seat_request_);
   seat_request_ = DataWeb::GetInstance()->GetLhbLastestOnListStockBranch(current_day_, Utf8ToWide(stock.code),
@@ -689,11 +702,15 @@ void MarketLongHuBangZxsbCompoundFilterPanel::ShowThemes(int32_t security_id) {
 void MarketLongHuBangZxsbCompoundFilterPanel::OnHeaderClick(DuiLib::TNotifyUI& msg) { sort_.OnHeaderClick(msg); }
 
 void MarketLongHuBangZxsbCompoundFilterPanel::OnShown() {
+  if (kchart_) kchart_->OnVisible(true);
   if (!first_load_) RequestList();
   controller_.StartGetData();
 }
 
-void MarketLongHuBangZxsbCompoundFilterPanel::OnHidden() { controller_.StopGetData(); }
+void MarketLongHuBangZxsbCompoundFilterPanel::OnHidden() {
+  if (kchart_) kchart_->OnVisible(false);
+  controller_.StopGetData();
+}
 
 double MarketLongHuBangZxsbCompoundFilterPanel::GetQuoteValue(int16_t market, const std::string& code) {
   data_center::structs::HStockHq quote;

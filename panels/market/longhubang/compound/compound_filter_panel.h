@@ -1,8 +1,8 @@
 // MarketLongHuBangZxsbCompoundFilterPanel: sub-page 2 of the top-trader container. Every stock on
 // the top-trader list of one trading day (the date picker's), narrowed by the filter bar's
 // criteria (seats, stars, watch list, money flow, board kinds, limit-up and price position), in
-// the compound-filter rows; the selected stock's buying and selling seats below. Quote cells stay
-// live through the controller while the page is shown.
+// the compound-filter rows; the selected stock's buying and selling seats and its day K-line
+// below. Quote cells stay live through the controller while the page is shown.
 //
 // Only the reply to the newest request of each kind (list, seats) counts. Showing the page again
 // reloads the day, after the first load only.
@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "charts/kline/kline_defs.h"
 #include "panels/market/kit/kit_page.h"
 #include "panels/market/overview/stock_list_menu.h"
 #include "panels/market/picking/seasonal/season_block_menu.h"
@@ -29,6 +30,7 @@
 #include "shell/ui_data/web_answer_receiver.h"
 #include "webapi/web_records.h"
 
+class CKLineChartPanelUI;
 namespace DuiLib {
 class CDateTimeExUI;
 class CTabLayoutUI;
@@ -45,7 +47,8 @@ void SetSortDialogRunner(SortDialogRunner runner);
 class MarketLongHuBangZxsbCompoundFilterPanel : public page_kit::KitPageWith<>,
                                                 public IZxsbCriteriaHandler,
                                                 public IZxsbFilterHandle,
-                                                public IHqZxsbCompoundFilterHandlder {
+                                                public IHqZxsbCompoundFilterHandlder,
+                                                public IChartInfoChangedInterface {
  public:
   static constexpr uint16_t kSubType = 2;
   static constexpr const wchar_t* kLayout =
@@ -88,6 +91,9 @@ class MarketLongHuBangZxsbCompoundFilterPanel : public page_kit::KitPageWith<>,
   bool IsSecondLatestDate() override { return relation_ == DateRelation::kSecondLatest; }
   double GetQuoteValue(int16_t market, const std::string& code) override;
   void OnQuotesUpdated() override { RefreshList(true); }
+  // IChartInfoChangedInterface: the chart follows the rows; nothing follows the chart.
+  void OnChartInfoChanged() override {}
+  void OnChartPeriodChanged(int) override {}
   // IZxsbFilterHandle: the confirmed conditions of the sort dialog; they take effect on the
   // posted "updatecompoundfiltercondition".
   void OnFilterConditions(const std::vector<ZxsbSortRule>& conditions) override;
@@ -156,6 +162,7 @@ class MarketLongHuBangZxsbCompoundFilterPanel : public page_kit::KitPageWith<>,
   DuiLib::COptionUI* concept_option_ = nullptr;
   DuiLib::CContainerUI* buy_list_ = nullptr;
   DuiLib::CContainerUI* sell_list_ = nullptr;
+  CKLineChartPanelUI* kchart_ = nullptr;
 
   int32_t current_day_ = 0;
   int32_t second_latest_ = 0;

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "base/text/encoding.h"
+#include "charts/kline/kline_chart_panel.h"
+#include "charts/kline/kline_controls.h"
 #include "data_center/security_id.h"
 #include "data_center/store/ptdb_engine.h"
 #include "panels/market/common/row_cells.h"
@@ -48,6 +50,7 @@ class CompoundFilterPanelTest : public SubPageTest<MarketLongHuBangZxsbCompoundF
  protected:
   void SetUp() override {
     SubPageTest::SetUp();
+    RegisterKLineChartControls();
     // The pinyin tables are resources of the pack, read once by the process on the first name
     // that needs them: every page test has them, whichever runs first.
     platform::respack::SetPackPath(L"QRVLRes.dll", QRVL_RES_PAK);
@@ -85,6 +88,22 @@ class CompoundFilterPanelTest : public SubPageTest<MarketLongHuBangZxsbCompoundF
     for (const auto& r : rows) codes.push_back(r.code);
     return codes;
   }
+  // The security the chart shows, as the row's code cell reads it; "" for none.
+  static std::string ChartCode(MarketLongHuBangZxsbCompoundFilterPanel* page) {
+    auto* chart = Of<CKLineChartPanelUI>(page, "kchart");
+    if (!chart) return "<no chart>";
+    int16_t market = -1;
+    std::wstring code;
+    chart->GetStock(&market, &code);
+    return WideToUtf8(code);
+  }
+  // The code of the selected row; "" for none.
+  static std::string SelectedCode(MarketLongHuBangZxsbCompoundFilterPanel* page) {
+    auto* list = Of<DuiLib::CListUI>(page, "list");
+    CListContainerElementExUI* row = list ? AsListRowEx(list->GetItemAt(list->GetCurSel())) : nullptr;
+    DuiLib::CLabelUI* code = row ? market_common::RowCells(row).Label(L"code") : nullptr;
+    return code ? WideToUtf8(code->GetText().str()) : "";
+  }
   size_t ListRequests() { return web_service().RequestsFor("IDR_URL_GET_LHB_ZXSB_STOCK").size(); }
   // Picks |day| in the date picker as the user does.
   static void Pick(MarketLongHuBangZxsbCompoundFilterPanel* page, int32_t day) {
@@ -121,6 +140,41 @@ TEST_F(CompoundFilterPanelTest, TheLatestDaysStocksShowInReplyOrderWithEveryFilt
   const auto seats = web_service().RequestsFor("IDR_URL_GET_LHB_ZXSB_STOCK_BRANCH");
   ASSERT_FALSE(seats.empty());
   EXPECT_NE(std::string::npos, seats.back().target.find("tradedate=" + std::to_string(page->current_day())));
+}
+
+// The chart below the rows shows the selected row's stock on the day period, whether the user
+// picks the row or a filter moves the selection to the first row that passes.
+TEST_F(CompoundFilterPanelTest, TheChartFollowsTheSelectedRowsSecurity) {
+  MarketLongHuBangZxsbCompoundFilterPanel* page = OpenLoaded();
+  ASSERT_NE(nullptr, page);
+  auto* chart = Of<CKLineChartPanelUI>(page, "kchart");
+  ASSERT_NE(nullptr, chart);
+  EXPECT_EQ(0, chart->Bars().Period()) << "the day K-line";
+  ASSERT_FALSE(SelectedCode(page).empty());
+  EXPECT_EQ(SelectedCode(page), ChartCode(page));
+  auto* list = Of<DuiLib::CListUI>(page, "list");
+  ASSERT_GE(list->GetCount(), 3);
+  for (int pick : {2, 1}) {
+    SCOPED_TRACE(pick);
+    list->SelectItem(pick, false);
+    const std::string code = SelectedCode(page);
+    EXPECT_EQ(code, ChartCode(page));
+    int16_t market = -1;
+    std::wstring wide;
+    chart->GetStock(&market, &wide);
+    const data_center::structs::StkInfo row = data_center::SecurityIDToStock(
+        static_cast<int32_t>(std::wcstol(list->GetItemAt(pick)->GetUserData().GetData(), nullptr, 10)));
+    EXPECT_EQ(row.market, market);
+  }
+  // A filter that hides the selected row selects the first row that passes, and the chart goes
+  // with it.
+  const std::string before = ChartCode(page);
+  SetOption(page, L"op_remove_kcb", true);
+  SetOption(page, L"op_remove_cyb", true);
+  const std::vector<std::string> shown = VisibleCodes(page);
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.front(), SelectedCode(page));
+  EXPECT_EQ(shown.front(), ChartCode(page)) << "was " << before;
 }
 
 TEST_F(CompoundFilterPanelTest, PickedDaysAskTheirListAndSetTheNextDayOption) {
