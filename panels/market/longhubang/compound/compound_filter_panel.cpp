@@ -60,6 +60,7 @@ constexpr int kIndustryMenuDrop = 6;
 constexpr const wchar_t* kStarChartFolder = L"work/thmr2/";  // below the application data folder
 constexpr const wchar_t* kBlockPicked = L"block_menu_notify_set_block";
 constexpr const wchar_t* kCompoundUpdate = L"updatecompoundfiltercondition";
+constexpr const wchar_t* kExplainPlace = L"PCLHJJ";
 
 SortDialogRunner& DialogRunner() {
   static SortDialogRunner runner;
@@ -127,6 +128,7 @@ DUI_ON_CLICK_CTRNAME(L"compound_filter_cancel_btn", MarketLongHuBangZxsbCompound
 DUI_ON_CLICK_CTRNAME(L"zxsb_search_btn", MarketLongHuBangZxsbCompoundFilterPanel::OnSearchClick)
 DUI_ON_CLICK_CTRNAME(L"zxsb_reset_btn", MarketLongHuBangZxsbCompoundFilterPanel::OnResetIndustry)
 DUI_ON_MSGTYPE(DUI_MSGTYPE_TEXTCHANGED, MarketLongHuBangZxsbCompoundFilterPanel::OnTextChanged)
+DUI_ON_CLICK_CTRNAME(L"lhb_btn_jump2detail", MarketLongHuBangZxsbCompoundFilterPanel::OnExplain)
 DUI_END_MESSAGE_MAP()
 
 MarketLongHuBangZxsbCompoundFilterPanel::MarketLongHuBangZxsbCompoundFilterPanel(const PageCreateContext& context)
@@ -698,6 +700,8 @@ void MarketLongHuBangZxsbCompoundFilterPanel::ShowThemes(int32_t security_id) {
   DuiLib::CPaintManagerUI* manager = GetManager();
   market_common::ShowThmrSstcFrame(manager ? manager->GetPaintWindow() : nullptr, stock.market, stock.code, name);
 }
+
+void MarketLongHuBangZxsbCompoundFilterPanel::OnExplain(DuiLib::TNotifyUI&) { explain_.Open(kExplainPlace); }
 
 void MarketLongHuBangZxsbCompoundFilterPanel::OnHeaderClick(DuiLib::TNotifyUI& msg) { sort_.OnHeaderClick(msg); }
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "charts/kline/kline_defs.h"
+#include "panels/market/common/function_explain.h"
 #include "panels/market/kit/kit_page.h"
 #include "panels/market/overview/stock_list_menu.h"
 #include "panels/market/picking/seasonal/season_block_menu.h"
@@ -77,6 +78,7 @@ class MarketLongHuBangZxsbCompoundFilterPanel : public page_kit::KitPageWith<>,
   const ZxsbCriteriaSet& criteria() const { return criteria_; }
   int64_t list_request_id() const { return list_request_; }
   int64_t star_chart_request_id() const { return star_chart_request_; }
+  int64_t explain_request_id() const { return explain_.request_id(); }
   // The hot concepts of the shown day, by rank, as the picker gets them.
   const std::vector<SectorStarItem>& hot_concepts() const { return hot_concepts_; }
   // The hot-concept picker, made on first use; null before.
@@ -139,6 +141,7 @@ class MarketLongHuBangZxsbCompoundFilterPanel : public page_kit::KitPageWith<>,
   void OnItemRClick(DuiLib::TNotifyUI& msg);
   void OnWatchListChanged(int kind);
   void OnIndustryButton(DuiLib::TNotifyUI& msg);
+  void OnExplain(DuiLib::TNotifyUI& msg);
   void ShowThemes(int32_t security_id);
   void SetIndustryButton(const std::wstring& text);
 
@@ -192,6 +195,8 @@ class MarketLongHuBangZxsbCompoundFilterPanel : public page_kit::KitPageWith<>,
   ui_data::WebAnswerReceiver<data_web_signal::HttpRequestFileCDNFirstRsp> star_chart_replies_;
   // The rows' right-click menu: the watch list's add and delete, with their refusals.
   market_overview::StockListMenu menu_;
+  // The page's explanation link, opened in the browser when it is a web link.
+  market_common::FunctionExplainOpener explain_;
   // The watch list's changes reach the page through this, so that its slot goes with the page.
   // The industry menu by pinyin initial; none without an installed menu creator.
   std::unique_ptr<seasonal::SeasonBlockMenu> industry_menu_;

@@ -34,6 +34,8 @@
 #include "ui/grid/controls/menu_hq.h"
 #include "ui/grid/controls/tests/grid_fakes.h"
 #include "ui/grid/controls/zxg_refusal.h"
+#include "shell/tests/stand_in_opener.h"
+#include "shell/ui_data/web_answer_receiver.h"
 #include "shell/ui_signals.h"
 #include "panels/market/common/stock_themes.h"
 #include "webapi/web_signal_hubs.h"
@@ -466,6 +468,32 @@ TEST_F(CompoundFilterPanelTest, ShowingThePageAgainReloadsTheDayAndRunsTheQuotes
       if (asked[i].target.find("tradedate=" + std::to_string(page->current_day())) != std::string::npos) return true;
     return false;
   }, 20)) << "the shown day asked again";
+}
+
+// The explanation button asks the link of the page's place and hands only a web link to the
+// browser: a reply naming a local file opens nothing.
+TEST_F(CompoundFilterPanelTest, TheExplanationLinkOpensOnlyWebLinks) {
+  MarketLongHuBangZxsbCompoundFilterPanel* page = OpenLoaded();
+  ASSERT_NE(nullptr, page);
+  shell_test::StandInOpener opener;
+  // Each reply is waited for before the next ask: when the web link has opened, the file link
+  // had been handled and opened nothing.
+  for (const std::string link : {"file:///etc/passwd", "https://help.invalid/lhjj"}) {
+    SCOPED_TRACE(link);
+    qrvl_testing::HttpReply reply;
+    reply.body = R"({"status":"1","data":[{"link":")" + link + R"("}]})";
+    ASSERT_TRUE(web_service().Script("IDR_URL_FUNCTION_EXPLAIN", reply));
+    Click(page, L"lhb_btn_jump2detail");
+    bool replied = false;
+    ui_data::WebReceiverOf<ui_data::web_answers::GetFunctionExplainInfo> probe(
+        ui_data::web_answers::GetFunctionExplainInfo{}, [&](bool ok, const auto& r) { replied = ok && r.link == link; });
+    probe.Expect(page->explain_request_id());
+    ASSERT_TRUE(RunUntil([&] { return replied; })) << "no reply";
+    PumpUntilIdle();
+    EXPECT_NE(std::string::npos, web_service().RequestsFor("IDR_URL_FUNCTION_EXPLAIN").back().target.find("PCLHJJ"));
+  }
+  ASSERT_TRUE(RunUntil([&] { return !opener.Opened().empty(); })) << "opened nothing";
+  EXPECT_EQ(std::vector<std::string>{"https://help.invalid/lhjj"}, opener.Opened());
 }
 
 TEST_F(CompoundFilterPanelTest, PictureWithTwoCriteriaOn) {
