@@ -13,8 +13,10 @@
 #include "panels/market/common/sort_header_item.h"
 #include "panels/market/common/stock_detail_opener.h"
 #include "panels/market/common/stock_themes.h"
+#include "panels/market/kit/visible_time.h"
 #include "panels/market/picking/feeds/star_chart_file.h"
 #include "ui/grid/controls/grid_services.h"
+#include "shell/ui_signals.h"
 #include "src/logmgr/fw_log.h"
 #include "ui/controls/date_time_ex_ui.h"
 #include "ui/controls/list_controls_ui.h"
@@ -72,6 +74,9 @@ constexpr const wchar_t* kStarChartRemoteFolder = L"/KData/sector_star_chart/";
 // The chart's day period, and the date that binds it to the newest bars.
 constexpr int kDayPeriod = 0;
 constexpr int kNewestDate = 0x7FFFFFFF;
+// The main window's states that take it off the screen.
+constexpr int kMainWndMinimised = 0;
+constexpr int kMainWndHidden = 3;
 
 bool BlockName(const std::string& code, std::wstring* name) {
   // The overload that gives the name alone answers true for a code the market lacks.
@@ -100,16 +105,20 @@ std::vector<SectorStarItem> ReadHotConcepts(const std::wstring& path) {
 
 void SetSortDialogRunner(SortDialogRunner runner) { DialogRunner() = std::move(runner); }
 
-class MarketLongHuBangZxsbCompoundFilterPanel::WatchListFollower
+// The watch list's changes and the main window's states reach the page through this, so that
+// its slots go with the page.
+class MarketLongHuBangZxsbCompoundFilterPanel::SignalFollower
     : public sigslot::has_slots<sigslot::multi_threaded_local> {
  public:
-  explicit WatchListFollower(MarketLongHuBangZxsbCompoundFilterPanel* page) : page_(page) {
-    GetZxgStockChangedSignal().connect(this, &WatchListFollower::OnChanged);
+  explicit SignalFollower(MarketLongHuBangZxsbCompoundFilterPanel* page) : page_(page) {
+    GetZxgStockChangedSignal().connect(this, &SignalFollower::OnChanged);
+    GetMainWndStateSignal().connect(this, &SignalFollower::OnMainWndState);
   }
-  ~WatchListFollower() override { disconnect_all(); }
+  ~SignalFollower() override { disconnect_all(); }
 
  private:
   void OnChanged(int kind, int, int) { page_->OnWatchListChanged(kind); }
+  void OnMainWndState(int state, HWND window) { page_->OnMainWndStateChanged(state, window); }
   MarketLongHuBangZxsbCompoundFilterPanel* page_;
 };
 
@@ -131,7 +140,8 @@ DUI_ON_MSGTYPE(DUI_MSGTYPE_TEXTCHANGED, MarketLongHuBangZxsbCompoundFilterPanel:
 DUI_ON_CLICK_CTRNAME(L"lhb_btn_jump2detail", MarketLongHuBangZxsbCompoundFilterPanel::OnExplain)
 DUI_END_MESSAGE_MAP()
 
-MarketLongHuBangZxsbCompoundFilterPanel::MarketLongHuBangZxsbCompoundFilterPanel(const PageCreateContext& context)
+MarketLongHuBangZxsbCompoundFilterPanel::MarketLongHuBangZxsbCompoundFilterPanel(const PageCreateContext& context,
+                                                                                 market_common::DurationSeams seams)
     : KitPageWith(context, kLayout),
       list_replies_(ui_data::web_answers::GetLhbLastestOnListStock{},
                     [this](bool ok, const data_web_signal::GetLhbLastestOnListStockRsp& r) { OnStockList(ok, r); }),
@@ -144,14 +154,15 @@ MarketLongHuBangZxsbCompoundFilterPanel::MarketLongHuBangZxsbCompoundFilterPanel
               market_common::OpenStockDetailFromList(list_, market, WideToAnsi(code), WideToAnsi(name));
             },
             [this] { RefreshList(false); }),
-      watch_list_follower_(std::make_unique<WatchListFollower>(this)) {
+      duration_seams_(std::move(seams)),
+      signal_follower_(std::make_unique<SignalFollower>(this)) {
   RegisterSortHeaderItem();
   controller_.SetHandler(this);
 }
 
 MarketLongHuBangZxsbCompoundFilterPanel::~MarketLongHuBangZxsbCompoundFilterPanel() {
   alive_->page = nullptr;
-  watch_list_follower_.reset();
+  signal_follower_.reset();
   controller_.StopGetData();
   // The chart holds the page as its listener; it goes with the control tree after this.
   if (kchart_) kchart_->SetOwner(0);
@@ -191,6 +202,8 @@ bool MarketLongHuBangZxsbCompoundFilterPanel::OnCreated() {
   for (DuiLib::CComboUI* combo : {limit_combo_, position_combo_})
     if (combo && combo->GetCurSel() < 0) combo->SelectItem(0, false);
   OnNotify.Add(this, [this](void* param) { return OnPageNotify(param); });
+  visible_time_ = page_kit::TimeVisibleSpans(*this, "lhjj", "zxsb", duration_seams_);
+  GetMainWndStateSignal().connect(visible_time_.get(), &page_kit::VisibleTimer::OnMainWndStateChanged);
   industry_menu_ = seasonal::MakeSeasonBlockMenu(GetManager()->GetPaintWindow(), this);
   if (industry_menu_) industry_menu_->SetCategories(seasonal::IndustryCategories());
   alive_->page = this;
@@ -706,14 +719,25 @@ void MarketLongHuBangZxsbCompoundFilterPanel::OnExplain(DuiLib::TNotifyUI&) { ex
 void MarketLongHuBangZxsbCompoundFilterPanel::OnHeaderClick(DuiLib::TNotifyUI& msg) { sort_.OnHeaderClick(msg); }
 
 void MarketLongHuBangZxsbCompoundFilterPanel::OnShown() {
+  shown_ = true;
   if (kchart_) kchart_->OnVisible(true);
   if (!first_load_) RequestList();
   controller_.StartGetData();
 }
 
 void MarketLongHuBangZxsbCompoundFilterPanel::OnHidden() {
+  shown_ = false;
   if (kchart_) kchart_->OnVisible(false);
   controller_.StopGetData();
+}
+
+void MarketLongHuBangZxsbCompoundFilterPanel::OnMainWndStateChanged(int state, HWND window) {
+  DuiLib::CPaintManagerUI* manager = GetManager();
+  if (!manager || manager->GetPaintWindow() != window || !shown_) return;
+  if (state == kMainWndMinimised || state == kMainWndHidden)
+    controller_.StopGetData();
+  else
+    controller_.StartGetData();
 }
 
 double MarketLongHuBangZxsbCompoundFilterPanel::GetQuoteValue(int16_t market, const std::string& code) {

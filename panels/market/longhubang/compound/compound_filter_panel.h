@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "charts/kline/kline_defs.h"
+#include "panels/market/common/duration_report.h"
 #include "panels/market/common/function_explain.h"
 #include "panels/market/kit/kit_page.h"
 #include "panels/market/overview/stock_list_menu.h"
@@ -32,6 +33,9 @@
 #include "webapi/web_records.h"
 
 class CKLineChartPanelUI;
+namespace page_kit {
+class VisibleTimer;
+}
 namespace DuiLib {
 class CDateTimeExUI;
 class CTabLayoutUI;
@@ -57,7 +61,9 @@ class MarketLongHuBangZxsbCompoundFilterPanel : public page_kit::KitPageWith<>,
       L"market_hushen_longhubang_zxsb_compound_filter_panel.xml";
   static constexpr const wchar_t* kNoIndustry = L"行业名称";
 
-  explicit MarketLongHuBangZxsbCompoundFilterPanel(const PageCreateContext& context);
+  // |seams|: the clock and sender of its visible-time reports.
+  explicit MarketLongHuBangZxsbCompoundFilterPanel(const PageCreateContext& context,
+                                                   market_common::DurationSeams seams = market_common::DefaultDurationSeams());
   ~MarketLongHuBangZxsbCompoundFilterPanel() override;
 
   // Page states: 0 list, 1 loading, 2 the header with the no-data tip over the list, 3 failed.
@@ -140,6 +146,9 @@ class MarketLongHuBangZxsbCompoundFilterPanel : public page_kit::KitPageWith<>,
   bool OnPageNotify(void* param);
   void OnItemRClick(DuiLib::TNotifyUI& msg);
   void OnWatchListChanged(int kind);
+  // The main window minimised or hidden stops the quotes of a shown page; any other state
+  // starts them again.
+  void OnMainWndStateChanged(int state, HWND window);
   void OnIndustryButton(DuiLib::TNotifyUI& msg);
   void OnExplain(DuiLib::TNotifyUI& msg);
   void ShowThemes(int32_t security_id);
@@ -197,11 +206,13 @@ class MarketLongHuBangZxsbCompoundFilterPanel : public page_kit::KitPageWith<>,
   market_overview::StockListMenu menu_;
   // The page's explanation link, opened in the browser when it is a web link.
   market_common::FunctionExplainOpener explain_;
-  // The watch list's changes reach the page through this, so that its slot goes with the page.
   // The industry menu by pinyin initial; none without an installed menu creator.
   std::unique_ptr<seasonal::SeasonBlockMenu> industry_menu_;
-  class WatchListFollower;
-  std::unique_ptr<WatchListFollower> watch_list_follower_;
+  market_common::DurationSeams duration_seams_;
+  std::shared_ptr<page_kit::VisibleTimer> visible_time_;
+  bool shown_ = false;
+  class SignalFollower;
+  std::unique_ptr<SignalFollower> signal_follower_;
   // Last: its window goes before the page's controls, the anchor among them.
   std::unique_ptr<PopupWindowRMGN> hot_picker_;
 };

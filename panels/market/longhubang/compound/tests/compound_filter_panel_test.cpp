@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@
 #include "panels/market/common/row_cells.h"
 #include "panels/market/longhubang/compound/compound_filter_panel.h"
 #include "panels/market/longhubang/compound/zxsb_criteria.h"
+#include "panels/market/longhubang/compound/tests/board_frames.h"
+#include "testing/another_window.h"
 #include "panels/market/longhubang/tests/sub_page_test.h"
 #include "platform/gdi.h"
 #include "testing/market/calendar.h"
@@ -494,6 +497,107 @@ TEST_F(CompoundFilterPanelTest, TheExplanationLinkOpensOnlyWebLinks) {
   }
   ASSERT_TRUE(RunUntil([&] { return !opener.Opened().empty(); })) << "opened nothing";
   EXPECT_EQ(std::vector<std::string>{"https://help.invalid/lhjj"}, opener.Opened());
+}
+
+// The page with a clock of its own and a recording sender for its visible-time reports.
+class CompoundFilterStatesTest : public CompoundFilterPanelTest {
+ protected:
+  enum class Step { kShowPage, kShowLatest, kMinimise, kRestore, kWindowHidden, kWindowShown, kOtherMinimise };
+  struct Action {
+    Step step;
+    bool quotes;      // the controller holds the boards afterwards
+    int seconds = 0;  // then this many seconds pass on the page's clock
+  };
+  longhubang::SubPageCreators SubPages() override {
+    return [this](uint16_t type) -> MarketPageCreator {
+      if (type != MarketLongHuBangZxsbCompoundFilterPanel::kSubType) return longhubang::BuiltInSubPage(type);
+      return [this](const PageCreateContext& context) -> std::unique_ptr<IMarketPage> {
+        market_common::DurationSeams seams;
+        seams.now = [this] { return now_; };
+        seams.send = [this](const market_common::DurationReport& r) { sent_.push_back(r); };
+        return std::make_unique<MarketLongHuBangZxsbCompoundFilterPanel>(context, seams);
+      };
+    };
+  }
+  void Run(longhubang::MarketLongHuBangPanel* container, const Action& a) {
+    switch (a.step) {
+      case Step::kShowPage: container->SwitchToType(MarketLongHuBangZxsbCompoundFilterPanel::kSubType); break;
+      case Step::kShowLatest: container->SwitchToType(longhubang::MarketLongHuBangPanel::kLatestType); break;
+      case Step::kMinimise: GetMainWndStateSignal()(0, window()); break;
+      case Step::kRestore: GetMainWndStateSignal()(1, window()); break;
+      case Step::kWindowHidden: GetMainWndStateSignal()(3, window()); break;
+      case Step::kWindowShown: GetMainWndStateSignal()(2, window()); break;
+      case Step::kOtherMinimise: GetMainWndStateSignal()(0, qrvl_testing::AnotherWindow()); break;
+    }
+    PumpUntilIdle();
+    now_ += a.seconds;
+  }
+
+  int64_t now_ = 1797000000;
+  std::vector<market_common::DurationReport> sent_;
+};
+
+// Each case starts and ends with the latest list shown and the compound page hidden. The
+// controller's boards are read from the quote server's frames; the reports are the time costs
+// of the spans, the reports of one span sharing its event id.
+TEST_F(CompoundFilterStatesTest, TheMainWindowsStatesStopAndStartTheQuotesAndTheVisibleTime) {
+  MarketLongHuBangZxsbCompoundFilterPanel* page = OpenLoaded();
+  ASSERT_NE(nullptr, page);
+  auto* container = dynamic_cast<longhubang::MarketLongHuBangPanel*>(Page());
+  ASSERT_NE(nullptr, container);
+  ASSERT_TRUE(TickUntil([&] { return HoldsBothBoards(quote_server()); }, 20));
+  using S = Step;
+  const struct {
+    const char* what;
+    std::vector<Action> actions;
+    std::vector<int64_t> reports;
+    size_t spans;
+  } cases[] = {
+      {"minimised and restored", {{S::kShowPage, true, 12}, {S::kMinimise, false, 300}, {S::kRestore, true, 15},
+                                  {S::kShowLatest, false}}, {12000, 15000}, 2},
+      {"the window hidden and shown", {{S::kShowPage, true, 30}, {S::kWindowHidden, false, 30},
+                                       {S::kWindowShown, true, 11}, {S::kShowLatest, false}}, {30000, 11000}, 2},
+      {"another window's minimise changes nothing", {{S::kShowPage, true, 6}, {S::kOtherMinimise, true, 6},
+                                                     {S::kShowLatest, false}}, {12000}, 1},
+      {"a span of 10 s is not reported", {{S::kShowPage, true, 10}, {S::kShowLatest, false}}, {}, 0},
+      {"the window's states while the page is hidden change nothing",
+       {{S::kMinimise, false, 5}, {S::kRestore, false, 30}, {S::kWindowHidden, false}, {S::kWindowShown, false, 30}}, {}, 0},
+  };
+  Run(container, {S::kShowLatest, false});
+  sent_.clear();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    sent_.clear();
+    bool quotes = false;
+    for (size_t i = 0; i < c.actions.size(); ++i) {
+      SCOPED_TRACE(i);
+      const Action& a = c.actions[i];
+      // Other holders of the boards (the latest list's grid) send frames of their own: a step
+      // that starts or stops the controller is read from frames of its sign going out.
+      const size_t subscribed = BoardFrames(quote_server(), '+'), released = BoardFrames(quote_server(), '-');
+      Run(container, a);
+      EXPECT_EQ(a.quotes, page->controller().started());
+      EXPECT_EQ(a.quotes, page->controller().feed().registered(longhubang::MarketLongHuBangZxsbCompoundFilterController::kShanghaiA));
+      if (a.quotes != quotes) {
+        const char sign = a.quotes ? '+' : '-';
+        const size_t before = a.quotes ? subscribed : released;
+        EXPECT_TRUE(TickUntil([&] { return BoardFrames(quote_server(), sign) >= before + 2; }, 20))
+            << "no frames of " << sign << " for both boards";
+      }
+      quotes = a.quotes;
+    }
+    std::vector<int64_t> costs;
+    std::set<std::string> spans;
+    for (const market_common::DurationReport& r : sent_) {
+      EXPECT_EQ("lhjj", r.module_code);
+      EXPECT_EQ("zxsb", r.page_code);
+      EXPECT_EQ((r.end_time - r.start_time) * 1000, r.time_cost_ms);
+      costs.push_back(r.time_cost_ms);
+      spans.insert(r.event_id);
+    }
+    EXPECT_EQ(c.reports, costs);
+    EXPECT_EQ(c.spans, spans.size());
+  }
 }
 
 TEST_F(CompoundFilterPanelTest, PictureWithTwoCriteriaOn) {
