@@ -719,6 +719,64 @@ TEST_F(CompoundFilterPanelTest, TheRowMenuChangesTheWatchListAndShowsItsRefusals
 namespace longhubang_test {
 namespace {
 
+// The menu of a right-clicked row: an unwatched stock's add item offers the watch list's groups
+// ("默认" first), a watched stock's menu offers its removal and no groups.
+TEST_F(CompoundFilterPanelTest, TheRowMenuOffersGroupsForAnUnwatchedStockAndRemovalForAWatchedOne) {
+  MarketLongHuBangZxsbCompoundFilterPanel* page = OpenLoaded();
+  ASSERT_NE(nullptr, page);
+  auto* list = Of<DuiLib::CListUI>(page, "list");
+  ASSERT_GT(list->GetCount(), 0);
+  CListContainerElementExUI* row = AsListRowEx(list->GetItemAt(0));
+  ASSERT_NE(nullptr, row);
+  const data_center::structs::StkInfo stock =
+      data_center::SecurityIDToStock(static_cast<int32_t>(std::wcstol(row->GetUserData().GetData(), nullptr, 10)));
+  IGridWatchList* before = GetGridWatchList();
+  grid_ui_test::FakeWatchList watch;
+  watch.plates = {{1, L"我的自选", 0}, {7, L"成长", 1}};
+  SetGridWatchList(&watch);
+  const struct {
+    const char* what;
+    bool watched;
+    bool add, del;
+    std::vector<std::wstring> groups;
+  } cases[] = {
+      {"not watched", false, true, false, {L"默认", L"成长"}},
+      {"watched", true, false, true, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    watch.held.clear();
+    if (c.watched) watch.held.insert({stock.market, AnsiToWide(stock.code)});
+    page->GetManager()->SendNotify(row, DUI_MSGTYPE_ITEMRCLICK);
+    HWND menu = FindWindowW(L"QrvlMenuWnd", nullptr);
+    ASSERT_NE(nullptr, menu) << "no menu";
+    DuiLib::CPaintManagerUI* pm = DuiLib::CPaintManagerUI::FromWindow(menu);
+    ASSERT_NE(nullptr, pm);
+    // The top-level items: the groups are sub-items under the add item's name.
+    auto* root = static_cast<DuiLib::CMenuUI*>(pm->GetRoot()->GetInterface(L"Menu"));
+    ASSERT_NE(nullptr, root);
+    auto item = [&](const wchar_t* name) -> DuiLib::CMenuElementUI* {
+      for (int i = 0; i < root->GetCount(); ++i)
+        if (root->GetItemAt(i)->GetName() == name)
+          return static_cast<DuiLib::CMenuElementUI*>(root->GetItemAt(i)->GetInterface(L"MenuElement"));
+      return nullptr;
+    };
+    DuiLib::CMenuElementUI* add = item(L"menu_add");
+    EXPECT_EQ(c.add, add != nullptr);
+    EXPECT_EQ(c.del, item(L"menu_delete") != nullptr);
+    ASSERT_NE(nullptr, item(L"menu_check"));
+    EXPECT_TRUE(item(L"menu_check")->IsEnabled()) << "one stock can be viewed";
+    std::vector<std::wstring> groups;
+    if (add && add->HasSubMenu())
+      for (DuiLib::CMenuElementUI* sub : add->SubItems()) groups.push_back(sub->GetText().GetData());
+    EXPECT_EQ(c.groups, groups);
+    DuiLib::ContextMenuObserver::Get().CloseAll();
+    PumpUntilIdle();
+    EXPECT_EQ(0u, DuiLib::ContextMenuObserver::Get().OpenCount());
+  }
+  SetGridWatchList(before);
+}
+
 // A star-chart file above 4 MiB from the CDN is refused with one line: the day has no hot
 // concepts, and a later day's file still reads.
 TEST_F(CompoundFilterPanelTest, AnOversizedStarChartFileIsRefusedWithOneLine) {
