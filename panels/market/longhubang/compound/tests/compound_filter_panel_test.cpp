@@ -607,6 +607,17 @@ TEST_F(CompoundFilterPanelTest, PictureWithTwoCriteriaOn) {
   SetOption(page, L"op_remove_kcb", true);
   EXPECT_FALSE(VisibleCodes(page).empty());
   ASSERT_TRUE(TickUntil([&] { return TabOf(page, "seat_tab") == 0; }, 20));
+  // The selected stock's chart draws once its bars have come over the quote link, and the
+  // rows' prices once the whole market's quotes have.
+  ASSERT_TRUE(TickUntil([&] { return Of<CKLineChartPanelUI>(page, "kchart")->ShowBarCount() > 0; }, 20));
+  auto* list = Of<DuiLib::CListUI>(page, "list");
+  ASSERT_TRUE(TickUntil([&] {
+    CListContainerElementExUI* row = AsListRowEx(list->GetItemAt(list->GetCurSel()));
+    DuiLib::CLabelUI* price = row ? market_common::RowCells(row).Label(L"price") : nullptr;
+    const std::wstring text = price ? price->GetText().str() : L"";
+    return !text.empty() && text != L"--" && text != L"0.00";
+  }, 20)) << "no live price";
+  EXPECT_EQ(SelectedCode(page), ChartCode(page));
   SavePagePng("compound_filter_page");
 }
 
