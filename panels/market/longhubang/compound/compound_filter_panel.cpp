@@ -14,6 +14,7 @@
 #include "panels/market/common/stock_detail_opener.h"
 #include "panels/market/common/stock_themes.h"
 #include "panels/market/kit/visible_time.h"
+#include "panels/market/longhubang/compound/seat_popup.h"
 #include "panels/market/picking/feeds/star_chart_file.h"
 #include "ui/grid/controls/grid_services.h"
 #include "shell/ui_signals.h"
@@ -77,6 +78,8 @@ constexpr int kNewestDate = 0x7FFFFFFF;
 // The main window's states that take it off the screen.
 constexpr int kMainWndMinimised = 0;
 constexpr int kMainWndHidden = 3;
+// The lower area's title bar while the area is collapsed.
+constexpr int kCollapsedBarHeight = 30;
 
 bool BlockName(const std::string& code, std::wstring* name) {
   // The overload that gives the name alone answers true for a code the market lacks.
@@ -138,6 +141,7 @@ DUI_ON_CLICK_CTRNAME(L"zxsb_search_btn", MarketLongHuBangZxsbCompoundFilterPanel
 DUI_ON_CLICK_CTRNAME(L"zxsb_reset_btn", MarketLongHuBangZxsbCompoundFilterPanel::OnResetIndustry)
 DUI_ON_MSGTYPE(DUI_MSGTYPE_TEXTCHANGED, MarketLongHuBangZxsbCompoundFilterPanel::OnTextChanged)
 DUI_ON_CLICK_CTRNAME(L"lhb_btn_jump2detail", MarketLongHuBangZxsbCompoundFilterPanel::OnExplain)
+DUI_ON_CLICK_CTRNAME(L"lhb_zxsb_sub_ZoomIn_btn", MarketLongHuBangZxsbCompoundFilterPanel::OnZoomIn)
 DUI_END_MESSAGE_MAP()
 
 MarketLongHuBangZxsbCompoundFilterPanel::MarketLongHuBangZxsbCompoundFilterPanel(const PageCreateContext& context,
@@ -187,12 +191,15 @@ std::vector<page_kit::RoleBinding> MarketLongHuBangZxsbCompoundFilterPanel::Role
       page_kit::OptionalRole("buy_list", L"list_buy_office", &buy_list_),
       page_kit::OptionalRole("sell_list", L"list_sell_office", &sell_list_),
       page_kit::OptionalRole("kchart", L"kchart", &kchart_),
+      page_kit::OptionalRole("lower_area", L"bottom_layout", &lower_area_),
+      page_kit::OptionalRole("lower_bar", L"lhb_zxsb_sub_layout", &lower_bar_),
   };
 }
 
 bool MarketLongHuBangZxsbCompoundFilterPanel::OnCreated() {
   if (!GetManager()) return true;
   if (list_) BuildListHeader(list_->GetHeader());
+  if (lower_bar_) lower_bar_height_ = lower_bar_->GetFixedHeight();
   if (kchart_) {
     kchart_->SetPeriod(kDayPeriod);
     kchart_->SetWatchListKeys(true);
@@ -531,6 +538,7 @@ void MarketLongHuBangZxsbCompoundFilterPanel::OnSelectChanged(DuiLib::TNotifyUI&
   auto* option = dynamic_cast<DuiLib::COptionUI*>(msg.pSender);
   if (!option) return;
   const std::wstring name = option->GetName().GetData();
+  if (name == L"op_bottom_switch") return ToggleLowerArea();
   if (option == concept_option_) return OnHotConceptOption(option->IsSelected());
   for (const OptionCriterion& o : kOptionCriteria)
     if (name == o.name) return SwitchAndRefresh(option->IsSelected(), o.id);
@@ -715,6 +723,17 @@ void MarketLongHuBangZxsbCompoundFilterPanel::ShowThemes(int32_t security_id) {
 }
 
 void MarketLongHuBangZxsbCompoundFilterPanel::OnExplain(DuiLib::TNotifyUI&) { explain_.Open(kExplainPlace); }
+
+void MarketLongHuBangZxsbCompoundFilterPanel::OnZoomIn(DuiLib::TNotifyUI&) {
+  ShowSeatPopup(GetManager() ? GetManager()->GetPaintWindow() : nullptr, buy_seats_, sell_seats_);
+}
+
+void MarketLongHuBangZxsbCompoundFilterPanel::ToggleLowerArea() {
+  if (!lower_area_ || !lower_bar_) return;
+  lower_area_->SetVisible(!lower_shown_);
+  lower_bar_->SetFixedHeight(lower_shown_ ? kCollapsedBarHeight : lower_bar_height_);
+  lower_shown_ = !lower_shown_;
+}
 
 void MarketLongHuBangZxsbCompoundFilterPanel::OnHeaderClick(DuiLib::TNotifyUI& msg) { sort_.OnHeaderClick(msg); }
 

@@ -151,6 +151,9 @@ class MarketLongHuBangZxsbCompoundFilterPanel : public page_kit::KitPageWith<>,
   void OnMainWndStateChanged(int state, HWND window);
   void OnIndustryButton(DuiLib::TNotifyUI& msg);
   void OnExplain(DuiLib::TNotifyUI& msg);
+  void OnZoomIn(DuiLib::TNotifyUI& msg);
+  // "op_bottom_switch": collapses the seats and the chart to their title bar, or opens them.
+  void ToggleLowerArea();
   void ShowThemes(int32_t security_id);
   void SetIndustryButton(const std::wstring& text);
 
@@ -175,6 +178,11 @@ class MarketLongHuBangZxsbCompoundFilterPanel : public page_kit::KitPageWith<>,
   DuiLib::CContainerUI* buy_list_ = nullptr;
   DuiLib::CContainerUI* sell_list_ = nullptr;
   CKLineChartPanelUI* kchart_ = nullptr;
+  DuiLib::CControlUI* lower_area_ = nullptr;
+  DuiLib::CControlUI* lower_bar_ = nullptr;
+  bool lower_shown_ = true;
+  // The title bar's height in the layout, which it gets back when the area opens again.
+  int lower_bar_height_ = 0;
 
   int32_t current_day_ = 0;
   int32_t second_latest_ = 0;

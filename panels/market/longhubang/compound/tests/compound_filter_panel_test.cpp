@@ -18,6 +18,8 @@
 #include "data_center/store/ptdb_engine.h"
 #include "panels/market/common/row_cells.h"
 #include "panels/market/longhubang/compound/compound_filter_panel.h"
+#include "charts/kline/marks/long_hu_bang_frames.h"
+#include "panels/market/longhubang/compound/seat_popup.h"
 #include "panels/market/longhubang/compound/zxsb_criteria.h"
 #include "panels/market/longhubang/compound/tests/board_frames.h"
 #include "testing/another_window.h"
@@ -66,6 +68,7 @@ class CompoundFilterPanelTest : public SubPageTest<MarketLongHuBangZxsbCompoundF
   }
   void TearDown() override {
     longhubang::SetSortDialogRunner(nullptr);
+    longhubang::SetSeatPopupRunner(nullptr);
     DuiLib::SetTradeDaysProvider({});
     platform::respack::SetPackPath(L"QRVLRes.dll", "");
     SubPageTest::TearDown();
@@ -497,6 +500,38 @@ TEST_F(CompoundFilterPanelTest, TheExplanationLinkOpensOnlyWebLinks) {
   }
   ASSERT_TRUE(RunUntil([&] { return !opener.Opened().empty(); })) << "opened nothing";
   EXPECT_EQ(std::vector<std::string>{"https://help.invalid/lhjj"}, opener.Opened());
+}
+
+// The zoom button shows the selected stock's seats in the pop-up; the switch collapses the seats
+// and the chart to their title bar and opens them again.
+TEST_F(CompoundFilterPanelTest, TheZoomPopUpGetsBothSeatListsAndTheSwitchCollapsesTheLowerArea) {
+  MarketLongHuBangZxsbCompoundFilterPanel* page = OpenLoaded();
+  ASSERT_NE(nullptr, page);
+  ASSERT_TRUE(TickUntil([&] { return TabOf(page, "seat_tab") == 0; }, 20));
+  ASSERT_FALSE(page->buy_seats().empty());
+  ASSERT_FALSE(page->sell_seats().empty());
+  int buys = -1, sells = -1;
+  longhubang::SetSeatPopupRunner([&](LongHuBangPopFrame& frame) {
+    buys = frame.buyList() ? frame.buyList()->GetCount() : -1;
+    sells = frame.sellList() ? frame.sellList()->GetCount() : -1;
+  });
+  Click(page, L"lhb_zxsb_sub_ZoomIn_btn");
+  EXPECT_EQ(static_cast<int>(page->buy_seats().size()), buys);
+  EXPECT_EQ(static_cast<int>(page->sell_seats().size()), sells);
+  EXPECT_EQ(static_cast<int>(page->buy_seats().size()), Of<DuiLib::CListUI>(page, "buy_list")->GetCount())
+      << "the page keeps its own lists";
+
+  DuiLib::CControlUI* area = Of(page, "lower_area");
+  DuiLib::CControlUI* bar = Of(page, "lower_bar");
+  ASSERT_NE(nullptr, area);
+  ASSERT_NE(nullptr, bar);
+  const int height = bar->GetFixedHeight();
+  SetOption(page, L"op_bottom_switch", false);
+  EXPECT_FALSE(area->IsVisible());
+  EXPECT_EQ(30, bar->GetFixedHeight());
+  SetOption(page, L"op_bottom_switch", true);
+  EXPECT_TRUE(area->IsVisible());
+  EXPECT_EQ(height, bar->GetFixedHeight());
 }
 
 // The page with a clock of its own and a recording sender for its visible-time reports.
