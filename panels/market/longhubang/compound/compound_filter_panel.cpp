@@ -104,6 +104,14 @@ std::vector<SectorStarItem> ReadHotConcepts(const std::wstring& path) {
                                        });
 }
 
+// The security of a row of |list|; none for another control.
+bool RowStock(DuiLib::CListUI* list, DuiLib::CControlUI* control, data_center::structs::StkInfo* stock) {
+  auto* item = dynamic_cast<DuiLib::IListItemUI*>(control);
+  if (!list || !item || item->GetOwner() != static_cast<DuiLib::IListOwnerUI*>(list)) return false;
+  *stock = data_center::SecurityIDToStock(static_cast<int32_t>(std::wcstol(control->GetUserData().GetData(), nullptr, 10)));
+  return !stock->code.empty();
+}
+
 }  // namespace
 
 void SetSortDialogRunner(SortDialogRunner runner) { DialogRunner() = std::move(runner); }
@@ -142,6 +150,8 @@ DUI_ON_CLICK_CTRNAME(L"zxsb_reset_btn", MarketLongHuBangZxsbCompoundFilterPanel:
 DUI_ON_MSGTYPE(DUI_MSGTYPE_TEXTCHANGED, MarketLongHuBangZxsbCompoundFilterPanel::OnTextChanged)
 DUI_ON_CLICK_CTRNAME(L"lhb_btn_jump2detail", MarketLongHuBangZxsbCompoundFilterPanel::OnExplain)
 DUI_ON_CLICK_CTRNAME(L"lhb_zxsb_sub_ZoomIn_btn", MarketLongHuBangZxsbCompoundFilterPanel::OnZoomIn)
+DUI_ON_MSGTYPE(DUI_MSGTYPE_ITEMACTIVATE, MarketLongHuBangZxsbCompoundFilterPanel::OnItemActivate)
+DUI_ON_MSGTYPE(DUI_MSGTYPE_SETFOCUS, MarketLongHuBangZxsbCompoundFilterPanel::OnSetFocus)
 DUI_END_MESSAGE_MAP()
 
 MarketLongHuBangZxsbCompoundFilterPanel::MarketLongHuBangZxsbCompoundFilterPanel(const PageCreateContext& context,
@@ -687,12 +697,21 @@ bool MarketLongHuBangZxsbCompoundFilterPanel::OnPageNotify(void* param) {
   return true;
 }
 
+void MarketLongHuBangZxsbCompoundFilterPanel::OnItemActivate(DuiLib::TNotifyUI& msg) {
+  data_center::structs::StkInfo stock;
+  if (!RowStock(list_, msg.pSender, &stock)) return;
+  std::string name;
+  data_center::CPTDBEngine::GetInstance()->GetMarketCodeInfo(stock.market, stock.code, name);
+  market_common::OpenStockDetailFromList(list_, stock.market, stock.code, name);
+}
+
+void MarketLongHuBangZxsbCompoundFilterPanel::OnSetFocus(DuiLib::TNotifyUI&) {
+  if (industry_menu_) industry_menu_->Hide();
+}
+
 void MarketLongHuBangZxsbCompoundFilterPanel::OnItemRClick(DuiLib::TNotifyUI& msg) {
-  auto* item = dynamic_cast<DuiLib::IListItemUI*>(msg.pSender);
-  if (!list_ || !item || item->GetOwner() != static_cast<DuiLib::IListOwnerUI*>(list_)) return;
-  const data_center::structs::StkInfo stock =
-      data_center::SecurityIDToStock(static_cast<int32_t>(std::wcstol(msg.pSender->GetUserData().GetData(), nullptr, 10)));
-  if (stock.code.empty()) return;
+  data_center::structs::StkInfo stock;
+  if (!RowStock(list_, msg.pSender, &stock)) return;
   std::string name;
   data_center::CPTDBEngine::GetInstance()->GetMarketCodeInfo(stock.market, stock.code, name);
   menu_.Show(stock.market, stock.code, name, msg.ptMouse.x, msg.ptMouse.y,
@@ -748,6 +767,7 @@ void MarketLongHuBangZxsbCompoundFilterPanel::OnHidden() {
   shown_ = false;
   if (kchart_) kchart_->OnVisible(false);
   controller_.StopGetData();
+  if (industry_menu_) industry_menu_->Hide();
 }
 
 void MarketLongHuBangZxsbCompoundFilterPanel::OnMainWndStateChanged(int state, HWND window) {

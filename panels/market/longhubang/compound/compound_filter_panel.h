@@ -152,6 +152,9 @@ class MarketLongHuBangZxsbCompoundFilterPanel : public page_kit::KitPageWith<>,
   void OnIndustryButton(DuiLib::TNotifyUI& msg);
   void OnExplain(DuiLib::TNotifyUI& msg);
   void OnZoomIn(DuiLib::TNotifyUI& msg);
+  // A row activated (double-click or Enter) opens its stock's detail page over the shown rows.
+  void OnItemActivate(DuiLib::TNotifyUI& msg);
+  void OnSetFocus(DuiLib::TNotifyUI& msg);
   // "op_bottom_switch": collapses the seats and the chart to their title bar, or opens them.
   void ToggleLowerArea();
   void ShowThemes(int32_t security_id);

@@ -534,6 +534,31 @@ TEST_F(CompoundFilterPanelTest, TheZoomPopUpGetsBothSeatListsAndTheSwitchCollaps
   EXPECT_EQ(height, bar->GetFixedHeight());
 }
 
+// A row activated (double-click or Enter) opens that stock's detail page; an activated seat
+// opens nothing.
+TEST_F(CompoundFilterPanelTest, AnActivatedRowOpensItsStocksDetailPage) {
+  MarketLongHuBangZxsbCompoundFilterPanel* page = OpenLoaded();
+  ASSERT_NE(nullptr, page);
+  ASSERT_TRUE(TickUntil([&] { return TabOf(page, "seat_tab") == 0; }, 20));
+  auto* list = Of<DuiLib::CListUI>(page, "list");
+  ASSERT_GE(list->GetCount(), 2);
+  auto* seats = Of<DuiLib::CContainerUI>(page, "buy_list");
+  ASSERT_GT(seats->GetCount(), 0);
+  grid_ui_test::FakePageHandler pages;
+  global::IPageTagHandler* previous = GetDefaultPageTagHandler();
+  SetDefaultPageTagHandler(&pages);
+  page->GetManager()->SendNotify(seats->GetItemAt(0), DUI_MSGTYPE_ITEMACTIVATE);
+  EXPECT_TRUE(pages.calls.empty()) << pages.calls.front();
+  DuiLib::CControlUI* row = list->GetItemAt(1);
+  const data_center::structs::StkInfo stock =
+      data_center::SecurityIDToStock(static_cast<int32_t>(std::wcstol(row->GetUserData().GetData(), nullptr, 10)));
+  page->GetManager()->SendNotify(row, DUI_MSGTYPE_ITEMACTIVATE);
+  SetDefaultPageTagHandler(previous);
+  ASSERT_EQ(1u, pages.calls.size());
+  EXPECT_NE(std::string::npos, pages.calls[0].find("(" + std::to_string(stock.market) + "," + stock.code + ","))
+      << pages.calls[0];
+}
+
 // The page with a clock of its own and a recording sender for its visible-time reports.
 class CompoundFilterStatesTest : public CompoundFilterPanelTest {
  protected:
@@ -854,13 +879,14 @@ namespace {
 struct IndustryMenuLog {
   seasonal::BlockCategories categories;
   int shown = 0;
+  int hidden = 0;
 };
 class RecordingIndustryMenu : public seasonal::SeasonBlockMenu {
  public:
   explicit RecordingIndustryMenu(IndustryMenuLog* log) : log_(log) {}
   void SetCategories(const seasonal::BlockCategories& categories) override { log_->categories = categories; }
   void ShowAt(int, int) override { ++log_->shown; }
-  void Hide() override {}
+  void Hide() override { ++log_->hidden; }
 
  private:
   IndustryMenuLog* log_;
@@ -895,6 +921,9 @@ TEST_F(CompoundFilterPanelTest, TheIndustryMenuGroupsTheShenwanIndustriesByIniti
 
   Click(page, L"hy_category_btn");
   EXPECT_EQ(1, menu.shown);
+  const int hidden = menu.hidden;
+  Notify(page, L"zxsb_search_edit", DUI_MSGTYPE_SETFOCUS);
+  EXPECT_EQ(hidden + 1, menu.hidden) << "the focus going elsewhere closes the menu";
   ASSERT_FALSE(picked.empty());
   const std::wstring code = Utf8ToWide(picked);
   page->GetManager()->SendNotify(page, L"block_menu_notify_set_block", reinterpret_cast<WPARAM>(code.c_str()), 0, false);
