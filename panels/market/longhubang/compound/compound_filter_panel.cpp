@@ -64,6 +64,10 @@ constexpr const wchar_t* kStarChartFolder = L"work/thmr2/";  // below the applic
 constexpr const wchar_t* kBlockPicked = L"block_menu_notify_set_block";
 constexpr const wchar_t* kCompoundUpdate = L"updatecompoundfiltercondition";
 constexpr const wchar_t* kExplainPlace = L"PCLHJJ";
+// The rows' menu: the quote menu's items and the stock's themes.
+constexpr const wchar_t* kRowMenuLayout = L"menu_layout/menu_zxsb_stock.xml";
+constexpr const wchar_t* kThemesItem = L"menu_check_tc";
+constexpr const wchar_t* kShowThemes = L"showsstc";
 
 SortDialogRunner& DialogRunner() {
   static SortDialogRunner runner;
@@ -172,6 +176,7 @@ MarketLongHuBangZxsbCompoundFilterPanel::MarketLongHuBangZxsbCompoundFilterPanel
       signal_follower_(std::make_unique<SignalFollower>(this)) {
   RegisterSortHeaderItem();
   controller_.SetHandler(this);
+  menu_.SetMenuLayout(kRowMenuLayout);
 }
 
 MarketLongHuBangZxsbCompoundFilterPanel::~MarketLongHuBangZxsbCompoundFilterPanel() {
@@ -685,9 +690,19 @@ bool MarketLongHuBangZxsbCompoundFilterPanel::OnPageNotify(void* param) {
     SwitchAndRefresh(true, criterion::kCompound);
     return true;
   }
+  if (msg->sType == L"gridlist_menu" && msg->pSender == this) {
+    const auto* command = reinterpret_cast<const GridMenuCommand*>(msg->lParam);
+    // Posted: the themes window is modal, and the menu's answer returns first.
+    if (command && command->command == kThemesItem && GetManager()) {
+      GetManager()->SendNotify(
+          this, kShowThemes,
+          static_cast<WPARAM>(data_center::GetSecurityID(static_cast<int16_t>(command->market), command->code)), 0, true);
+      return true;
+    }
+  }
   menu_.SetList(list_);  // an answer changes the watch list only while the rows are shown
   if (menu_.OnNotify(*msg)) return true;
-  if (msg->sType == L"menu_check_tc" && msg->pSender == this) {
+  if (msg->sType == kShowThemes && msg->pSender == this) {
     ShowThemes(static_cast<int32_t>(msg->wParam));
     return true;
   }

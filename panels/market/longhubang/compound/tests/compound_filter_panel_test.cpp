@@ -776,9 +776,12 @@ TEST_F(CompoundFilterPanelTest, TheRowMenuChangesTheWatchListAndShowsItsRefusals
     if (auto* label = frame.GetPaintManager().FindControl(market_common::kThemesNameLabel))
       shown_name = label->GetText().GetData();
   });
-  page->GetManager()->SendNotify(
-      page, L"menu_check_tc",
-      static_cast<WPARAM>(data_center::GetSecurityID(static_cast<int16_t>(stock.market), stock.code)), 0, false);
+  GridMenuCommand themes = view;
+  themes.command = L"menu_check_tc";
+  page->GetManager()->SendNotify(page, L"gridlist_menu", reinterpret_cast<WPARAM>(&rows),
+                                 reinterpret_cast<LPARAM>(&themes), false);
+  EXPECT_TRUE(TickUntil([&] { return runs > 0; }, 20));
+  Tick();
   market_common::SetThemesModalRunForTesting({});
   EXPECT_EQ(1, runs);
   EXPECT_NE(std::wstring::npos, shown_name.find(AnsiToWide(name))) << WideToUtf8(shown_name);
@@ -791,7 +794,8 @@ namespace longhubang_test {
 namespace {
 
 // The menu of a right-clicked row: an unwatched stock's add item offers the watch list's groups
-// ("默认" first), a watched stock's menu offers its removal and no groups.
+// ("默认" first), a watched stock's menu offers its removal and no groups; both offer the
+// stock's themes.
 TEST_F(CompoundFilterPanelTest, TheRowMenuOffersGroupsForAnUnwatchedStockAndRemovalForAWatchedOne) {
   MarketLongHuBangZxsbCompoundFilterPanel* page = OpenLoaded();
   ASSERT_NE(nullptr, page);
@@ -836,6 +840,7 @@ TEST_F(CompoundFilterPanelTest, TheRowMenuOffersGroupsForAnUnwatchedStockAndRemo
     EXPECT_EQ(c.add, add != nullptr);
     EXPECT_EQ(c.del, item(L"menu_delete") != nullptr);
     ASSERT_NE(nullptr, item(L"menu_check"));
+    EXPECT_NE(nullptr, item(L"menu_check_tc")) << "the stock's themes";
     EXPECT_TRUE(item(L"menu_check")->IsEnabled()) << "one stock can be viewed";
     std::vector<std::wstring> groups;
     if (add && add->HasSubMenu())
