@@ -5,7 +5,8 @@
 // below. Quote cells stay live through the controller while the page is shown.
 //
 // Only the reply to the newest request of each kind (list, seats) counts. Showing the page again
-// reloads the day, after the first load only.
+// reloads the day, after the first load only. The shown spans are reported as the visible time
+// of ("lhjj", "zxsb"); the quotes stop while the main window is minimised or hidden.
 //
 // Thread safety: UI thread only; the web replies arrive there.
 #pragma once
