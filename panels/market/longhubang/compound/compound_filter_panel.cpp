@@ -68,6 +68,7 @@ constexpr const wchar_t* kExplainPlace = L"PCLHJJ";
 constexpr const wchar_t* kRowMenuLayout = L"menu_layout/menu_zxsb_stock.xml";
 constexpr const wchar_t* kThemesItem = L"menu_check_tc";
 constexpr const wchar_t* kShowThemes = L"showsstc";
+constexpr const wchar_t* kFocusNotify = L"setlastestonliststockgridfocus";
 
 SortDialogRunner& DialogRunner() {
   static SortDialogRunner runner;
@@ -487,11 +488,15 @@ void MarketLongHuBangZxsbCompoundFilterPanel::RefreshList(bool quotes_only) {
     FillRow(row, static_cast<int16_t>(stock.market), stock, list_->GetCount() - 1, false, stock.code, relation_);
   }
   sort_.Resort(list_);
-  for (int i = 0; i < list_->GetCount(); ++i) {
+  SelectFirstShownRow();
+}
+
+void MarketLongHuBangZxsbCompoundFilterPanel::SelectFirstShownRow() {
+  for (int i = 0; list_ && i < list_->GetCount(); ++i) {
     DuiLib::CControlUI* item = list_->GetItemAt(i);
     if (item && item->IsVisible()) {
       list_->SelectItem(i, false);
-      break;
+      return;
     }
   }
 }
@@ -702,6 +707,14 @@ bool MarketLongHuBangZxsbCompoundFilterPanel::OnPageNotify(void* param) {
   }
   menu_.SetList(list_);  // an answer changes the watch list only while the rows are shown
   if (menu_.OnNotify(*msg)) return true;
+  if (msg->sType == kFocusNotify && msg->pSender == this) {
+    // A page hidden again before the notification came leaves the focus where it is.
+    if (list_ && shown_) {
+      list_->SetFocus();
+      SelectFirstShownRow();
+    }
+    return true;
+  }
   if (msg->sType == kShowThemes && msg->pSender == this) {
     ShowThemes(static_cast<int32_t>(msg->wParam));
     return true;
@@ -776,6 +789,8 @@ void MarketLongHuBangZxsbCompoundFilterPanel::OnShown() {
   if (kchart_) kchart_->OnVisible(true);
   if (!first_load_) RequestList();
   controller_.StartGetData();
+  // Posted: the keys go to the rows once the page is laid out.
+  if (GetManager()) GetManager()->SendNotify(this, kFocusNotify, 0, 0, true);
 }
 
 void MarketLongHuBangZxsbCompoundFilterPanel::OnHidden() {

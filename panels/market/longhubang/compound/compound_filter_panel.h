@@ -126,6 +126,8 @@ class MarketLongHuBangZxsbCompoundFilterPanel : public page_kit::KitPageWith<>,
   // Enabled while the day's next day has figures; else unchecked, disabled and its criterion off.
   void FollowRelationInNextDayOption();
   void ShowRow(int index);
+  // Selects the first row the criteria let through, which shows its stock below.
+  void SelectFirstShownRow();
   void FillSeats(DuiLib::CContainerUI* list, const std::vector<data_web_signal::LhbBranch>& seats);
   void SelectTab(DuiLib::CTabLayoutUI* tab, int page);
   void SwitchAndRefresh(bool on, int id);

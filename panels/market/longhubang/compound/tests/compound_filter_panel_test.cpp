@@ -468,6 +468,8 @@ TEST_F(CompoundFilterPanelTest, ShowingThePageAgainReloadsTheDayAndRunsTheQuotes
   ASSERT_TRUE(TickUntil([&] { return !page->controller().started(); }, 20));
   container->SwitchToType(MarketLongHuBangZxsbCompoundFilterPanel::kSubType);
   EXPECT_TRUE(page->controller().started());
+  EXPECT_TRUE(TickUntil([&] { return page->GetManager()->GetFocus() == Of(page, "list"); }, 20))
+      << "the keys go to the rows";
   ASSERT_TRUE(TickUntil([&] {
     const auto asked = web_service().RequestsFor("IDR_URL_GET_LHB_ZXSB_STOCK");
     for (size_t i = before; i < asked.size(); ++i)
