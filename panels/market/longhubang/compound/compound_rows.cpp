@@ -16,6 +16,7 @@
 #include "data_center/store/quote_fields.h"
 #include "panels/market/common/list_header_sort.h"
 #include "panels/market/common/row_cells.h"
+#include "panels/market/longhubang/compound/fixed_text.h"
 #include "panels/market/longhubang/compound/seat_name_width.h"
 #include "ui/controls/list_controls_ui.h"
 #include "ui/grid/controls/grid_services.h"
@@ -56,9 +57,8 @@ constexpr const wchar_t* kDashes = L"---";
 bool Missing(double v) { return v == kInvalidDouble; }
 
 std::wstring Percent(double value) {
-  wchar_t text[64];
-  std::swprintf(text, 64, L"%.2f%%", value);
-  std::wstring out = text;
+  std::wstring out = FixedText(2, value);
+  out += L'%';
   StripLeadingMinusZero(out);
   return out;
 }
@@ -143,10 +143,10 @@ void FillQuoteCells(const RowCells& cells, CListContainerElementExUI* row, int16
     last.Value(Float(0.0));
   } else if (suspended) {
     const bool has_close = !Missing(quote.dPreClose);
-    last.Show(has_close ? FormatDecimal(decimals, quote.dPreClose) : kDashes, kGrey);
+    last.Show(has_close ? FixedText(decimals, quote.dPreClose) : kDashes, kGrey);
     last.Value(Float(has_close ? quote.dPreClose : 0.0));
   } else {
-    last.Show(FormatDecimal(decimals, price), SignColour(quote.dChange, kLightGrey));
+    last.Show(FixedText(decimals, price), SignColour(quote.dChange, kLightGrey));
     last.Value(Float(price));
     // A tick change the quote does not carry is no change.
     const double tick = Missing(quote.dTickChange) ? 0 : quote.dTickChange;
