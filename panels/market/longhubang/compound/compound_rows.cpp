@@ -95,20 +95,43 @@ void ShowAmount(const Cell& cell, double amount, DWORD colour) {
   cell.Value(Float(amount / 10000.0));
 }
 
-// A quote cell: every live batch refills every row's four quote cells, so each is looked for
-// first where it was in the last row (one name compare instead of a walk of the row).
+// The quote cells by name, each name one array whose address marks the cell (below).
+constexpr wchar_t kRateCell[] = L"rate";
+constexpr wchar_t kPriceCell[] = L"price";
+constexpr wchar_t kTurnoverCell[] = L"turn_over_rate";
+constexpr wchar_t kNextDayCell[] = L"next_day_main_net_in";
+
+// A quote cell: every live batch refills every row's quote cells, so each is looked for first
+// where it was in the last row. A cell found by its name keeps the address of that name as its
+// tag, which nothing else sets on a row's cells: the next batch knows the cell by the tag, which
+// lies beside the text the refill writes anyway, where comparing the name would read the name's
+// own memory, a read apart for every cell of every row of every batch.
 DuiLib::CLabelUI* QuoteLabel(const RowCells& cells, CListContainerElementExUI* row, const wchar_t* name, int* hint) {
+  const UINT_PTR mark = reinterpret_cast<UINT_PTR>(name);
+  const auto marked = [mark](DuiLib::CLabelUI* label) {
+    if (label) label->SetTag(mark);
+    return label;
+  };
   if (*hint >= 0 && *hint < row->GetCount()) {
     DuiLib::CControlUI* at = row->GetItemAt(*hint);
-    if (at->HasName(name)) return dynamic_cast<DuiLib::CLabelUI*>(at);
+    // Only a label is ever marked.
+    if (at->GetTag() == mark) return static_cast<DuiLib::CLabelUI*>(at);
+    if (at->HasName(name)) return marked(dynamic_cast<DuiLib::CLabelUI*>(at));
   }
   DuiLib::CLabelUI* found = cells.OwnLabel(name, hint);
-  return found ? found : cells.Label(name);
+  return found ? marked(found) : cells.Label(name);
 }
 
 void FillQuoteCells(const RowCells& cells, CListContainerElementExUI* row, int16_t market, const std::string& code,
                     DateRelation relation) {
   static int rate_at = -1, price_at = -1, turnover_at = -1, next_day_at = -1;
+  // The cells first, one after another: the first batch to a row finds them by name, and
+  // side by side those reads overlap instead of waiting one by one between the figures.
+  DuiLib::CLabelUI* const rate_label = QuoteLabel(cells, row, kRateCell, &rate_at);
+  DuiLib::CLabelUI* const price_label = QuoteLabel(cells, row, kPriceCell, &price_at);
+  DuiLib::CLabelUI* const turnover_label = QuoteLabel(cells, row, kTurnoverCell, &turnover_at);
+  DuiLib::CLabelUI* const next_day_label =
+      relation == DateRelation::kSecondLatest ? QuoteLabel(cells, row, kNextDayCell, &next_day_at) : nullptr;
   data_center::CPTDBEngine* store = data_center::CPTDBEngine::GetInstance();
   // Only the figures shown: a whole quote is a few kilobytes, copied for every row of every
   // batch. A stock the store does not quote reads as the empty quote.
@@ -127,7 +150,7 @@ void FillQuoteCells(const RowCells& cells, CListContainerElementExUI* row, int16
   const double price = quote.dNowPrice;
   const bool no_price = price < kTiny || Missing(price);
 
-  const Cell rate{row, QuoteLabel(cells, row, L"rate", &rate_at), column::kChange};
+  const Cell rate{row, rate_label, column::kChange};
   if (price < kTiny || Missing(quote.dChangePercent) || suspended) {
     rate.Show(kDashes, kGrey);
     rate.Value(Float(0.0));
@@ -136,8 +159,8 @@ void FillQuoteCells(const RowCells& cells, CListContainerElementExUI* row, int16
     rate.Value(Float(quote.dChangePercent));
   }
 
-  const Cell last{row, QuoteLabel(cells, row, L"price", &price_at), column::kPrice};
-  if (last.label) last.label->SetBkColor(0);
+  const Cell last{row, price_label, column::kPrice};
+  DWORD tick_colour = 0;  // none but for a tick change of a traded stock
   if (no_price) {
     last.Show(kDashes, kGrey);
     last.Value(Float(0.0));
@@ -150,10 +173,11 @@ void FillQuoteCells(const RowCells& cells, CListContainerElementExUI* row, int16
     last.Value(Float(price));
     // A tick change the quote does not carry is no change.
     const double tick = Missing(quote.dTickChange) ? 0 : quote.dTickChange;
-    if (last.label) last.label->SetBkColor(tick > kTiny ? kRisingTick : tick < -kTiny ? kFallingTick : 0);
+    tick_colour = tick > kTiny ? kRisingTick : tick < -kTiny ? kFallingTick : 0;
   }
+  if (last.label) last.label->SetBkColor(tick_colour);
 
-  const Cell turnover{row, QuoteLabel(cells, row, L"turn_over_rate", &turnover_at), column::kTurnoverRate};
+  const Cell turnover{row, turnover_label, column::kTurnoverRate};
   if (price < kTiny || Missing(quote.depth.dTurnoverRate) || suspended) {
     turnover.Show(kDashes, kGrey);
     turnover.Value(Float(0.0));
@@ -163,7 +187,7 @@ void FillQuoteCells(const RowCells& cells, CListContainerElementExUI* row, int16
   }
 
   if (relation == DateRelation::kSecondLatest) {
-    const Cell next{row, QuoteLabel(cells, row, L"next_day_main_net_in", &next_day_at), column::kNextDayMainNet};
+    const Cell next{row, next_day_label, column::kNextDayMainNet};
     const double v = quote.mfFlow.dFlowTotal;
     if (Missing(v)) {
       next.Show(kDashes, kNextDayMissing);
