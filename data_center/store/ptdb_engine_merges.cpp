@@ -34,6 +34,11 @@ void PrefetchItem(const StockHqItem& item) {
   for (size_t offset = 0; offset < sizeof(StockHqItem); offset += 64) __builtin_prefetch(begin + offset);
 }
 
+void PrefetchForWrite(const HStockHq* quote) {
+  const char* begin = reinterpret_cast<const char*>(quote);
+  for (size_t offset = 0; offset < sizeof(HStockHq); offset += 64) __builtin_prefetch(begin + offset, 1);
+}
+
 // The frame being decoded brought these securities' quotes (the tick probe, when it is on).
 void StampArrivals(const std::vector<StockHqItem>& items) {
   if (!base::latency::TickProbeEnabled()) return;
@@ -92,6 +97,9 @@ void CPTDBEngine::MergeItems(const std::vector<StockHqItem>& items, uint32_t gro
           PrefetchQuote(*rows[next + kRowsAhead - first], touched);
         // The item's own lines are as cold, and the groups read them out of order.
         if (next + kRowsAhead < items.size()) PrefetchItem(items[next + kRowsAhead]);
+        // The copies go to cold lines too, which a store would first have to read in.
+        if (merged && merged->size() + kRowsAhead < merged->capacity())
+          PrefetchForWrite(merged->data() + merged->size() + kRowsAhead);
         if (!stores[next - first]) continue;
         if (row && MergeKeepsQuoteShape(groups, item, row->hq)) {
           // Readers that meet the row meanwhile copy it again; the words the item leaves as they
