@@ -440,7 +440,7 @@ void ServeSentMessages(ThreadQueue& q) {
 }
 
 // How long a sender waits awake for its reply before it sleeps.
-constexpr std::chrono::microseconds kReplySpin{200};
+constexpr std::chrono::microseconds kReplySpin{100};
 
 // Sends to another thread's window and waits, serving messages sent to this thread meanwhile.
 // Returns false on timeout or when the receiver is gone (result 0).
