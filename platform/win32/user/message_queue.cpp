@@ -1,7 +1,6 @@
 // Per-thread message queues: posting, sending across threads, retrieval order, status, waits
 // and the death of a queue with its thread.
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <thread>
 #include <unordered_map>
@@ -439,9 +438,6 @@ void ServeSentMessages(ThreadQueue& q) {
   }
 }
 
-// How long a sender waits awake for its reply before it sleeps.
-constexpr std::chrono::microseconds kReplySpin{100};
-
 // Sends to another thread's window and waits, serving messages sent to this thread meanwhile.
 // Returns false on timeout or when the receiver is gone (result 0).
 bool SendAcrossThreads(const std::shared_ptr<ThreadQueue>& target, HWND hwnd, UINT message,
@@ -469,16 +465,6 @@ bool SendAcrossThreads(const std::shared_ptr<ThreadQueue>& target, HWND hwnd, UI
 
   const uint64_t deadline =
       timeout_ms == INFINITE ? UINT64_MAX : platform::clock::NowMs() + timeout_ms;
-  // A receiver that is awake answers within microseconds, and one that sleeps within a wake-up
-  // of its thread: waiting that long awake spares the sender a wake-up of its own on the way
-  // back, half of what a send across threads costs.
-  const auto spin_end = std::chrono::steady_clock::now() + kReplySpin;
-  while (record->state.load(std::memory_order_acquire) != SentRecord::kDone &&
-         std::chrono::steady_clock::now() < spin_end) {
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#endif
-  }
   for (;;) {
     self.waiter->Reset();
     if (record->state.load() == SentRecord::kDone) break;
