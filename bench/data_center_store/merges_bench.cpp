@@ -3,7 +3,9 @@
 // least 2 M/s). Each is printed at the end beside an anchor that does in the same run what the
 // merge cannot do without, so that the ratio holds when the machine is loaded: for the copies,
 // copy-constructing the same 6,000 stored quotes into a reserved list; for the refresh, copying
-// the bytes of the same 6,000 quotes into a reserved buffer.
+// the bytes of the same 6,000 quotes into a reserved buffer. Each merge runs twice: over one
+// frame again and again, which after the first pass changes no stored number, and over two
+// frames in turn whose prices and volumes differ, so that every pass rewrites every quote.
 
 #include <benchmark/benchmark.h>
 
@@ -22,7 +24,8 @@ using data_center::structs::StockHqItem;
 
 constexpr int kFrameItems = 6000;
 
-std::vector<StockHqItem> Frame() {
+// |tick| moves every price and volume, so that frames of two ticks differ in every quote.
+std::vector<StockHqItem> Frame(int tick = 0) {
   std::vector<StockHqItem> frame(kFrameItems);
   for (int i = 0; i < kFrameItems; ++i) {
     char code[8];
@@ -30,7 +33,11 @@ std::vector<StockHqItem> Frame() {
     StockHqItem& item = frame[static_cast<size_t>(i)];
     item.shtMarket = 1;
     item.sCode = code;
-    item.price.dNowPrice = 10 + i % 7;
+    item.price.dNowPrice = 10 + i % 7 + 0.01 * tick;
+    item.price.dHigh = item.price.dNowPrice + 0.5;
+    item.price.dLow = 9.5;
+    item.price.lVolume = 1000 * (i % 13) + tick;
+    item.price.dAmount = static_cast<double>(item.price.lVolume) * item.price.dNowPrice;
     item.price.dPreClose = 10;
     item.extra.dExtValue[2] = 5;
     item.valuation.iLotSize = 100;
@@ -40,31 +47,39 @@ std::vector<StockHqItem> Frame() {
   return frame;
 }
 
-void BM_MergeFullMarketFrame(benchmark::State& state) {
+void MergeFullMarketFrames(benchmark::State& state, int ticks) {
   data_center::CPTDBEngine engine;
-  const std::vector<StockHqItem> frame = Frame();
+  const std::vector<StockHqItem> frames[] = {Frame(0), Frame(1)};
   const data_center::QuoteMergeInfo info{"type2StockSimple", 100, 0, 2};
-  engine.UpdateType2StockSimple(frame, info);  // every code has its stored quote from here on
-  for (auto _ : state) engine.UpdateType2StockSimple(frame, info);
+  engine.UpdateType2StockSimple(frames[0], info);  // every code has its stored quote from here on
+  size_t pass = 0;
+  for (auto _ : state) engine.UpdateType2StockSimple(frames[pass++ % ticks], info);
   state.SetItemsProcessed(state.iterations() * kFrameItems);
 }
+void BM_MergeFullMarketFrame(benchmark::State& state) { MergeFullMarketFrames(state, 1); }
 BENCHMARK(BM_MergeFullMarketFrame)->Unit(benchmark::kMicrosecond);
+void BM_MergeFullMarketFrameChanging(benchmark::State& state) { MergeFullMarketFrames(state, 2); }
+BENCHMARK(BM_MergeFullMarketFrameChanging)->Unit(benchmark::kMicrosecond);
 
-void BM_MergeStockHqFrameWithCopies(benchmark::State& state) {
+void MergeStockHqFramesWithCopies(benchmark::State& state, int ticks) {
   data_center::CPTDBEngine engine;
-  const std::vector<StockHqItem> frame = Frame();
+  const std::vector<StockHqItem> frames[] = {Frame(0), Frame(1)};
   const data_center::QuoteMergeInfo info{"stockHq", 100, 15, 0};
   std::vector<HStockHq> merged;
   merged.reserve(kFrameItems);
-  engine.UpdateStockHq(frame, info, merged);
+  engine.UpdateStockHq(frames[0], info, merged);
+  size_t pass = 0;
   for (auto _ : state) {
     merged.clear();
-    engine.UpdateStockHq(frame, info, merged);
+    engine.UpdateStockHq(frames[pass++ % ticks], info, merged);
     benchmark::DoNotOptimize(merged.data());
   }
   state.SetItemsProcessed(state.iterations() * kFrameItems);
 }
+void BM_MergeStockHqFrameWithCopies(benchmark::State& state) { MergeStockHqFramesWithCopies(state, 1); }
 BENCHMARK(BM_MergeStockHqFrameWithCopies)->Unit(benchmark::kMicrosecond);
+void BM_MergeStockHqFrameWithCopiesChanging(benchmark::State& state) { MergeStockHqFramesWithCopies(state, 2); }
+BENCHMARK(BM_MergeStockHqFrameWithCopiesChanging)->Unit(benchmark::kMicrosecond);
 
 // The stored quotes of the frame's codes after a single-stock push: the quotes both merges
 // rewrite and the copies hand back, order books included.
@@ -116,7 +131,9 @@ class MergeReporter : public qrvl_bench::MedianReporter {
       const char* anchor;
       double goal;  // items per second
     } pairs[] = {{"BM_MergeStockHqFrameWithCopies", "BM_AnchorCopyQuotesIntoList", 2e6},
-                 {"BM_MergeFullMarketFrame", "BM_AnchorCopyQuoteBytes", 4e6}};
+                 {"BM_MergeStockHqFrameWithCopiesChanging", "BM_AnchorCopyQuotesIntoList", 2e6},
+                 {"BM_MergeFullMarketFrame", "BM_AnchorCopyQuoteBytes", 4e6},
+                 {"BM_MergeFullMarketFrameChanging", "BM_AnchorCopyQuoteBytes", 4e6}};
     double loadavg[1] = {0};
     getloadavg(loadavg, 1);
     // The store's lookups beside a text-keyed map of the same codes (store_bench.cpp).
@@ -146,9 +163,9 @@ class MergeReporter : public qrvl_bench::MedianReporter {
       const double merge_rate = kFrameItems / (Time(p.merge) * 1e-6);
       const double anchor_rate = kFrameItems / (Time(p.anchor) * 1e-6);
       std::printf("%s: %.2f M items/s (goal >= %.0f M/s); anchor %s %.2f M items/s; %.2fx the anchor's speed; "
-                  "load average %.2f\n",
+                  "%d runs, load average %.2f\n",
                   p.merge, merge_rate / 1e6, p.goal / 1e6, p.anchor, anchor_rate / 1e6, merge_rate / anchor_rate,
-                  loadavg[0]);
+                  Runs(p.merge), loadavg[0]);
     }
   }
 };

@@ -9,9 +9,10 @@
 //  - functions: MA, EMA, SMA, REF, HHV, SUM, CROSS and Std through the kernel against a plain
 //    loop of the same definition (goal: within 2x), and the operators against theirs (1.5x); the
 //    loops are the fair algorithms (HHV and Std slide their window, never rescan it);
-//  - the chart: MA, MA2, VOL, MACD, KDJ, RSI, BOLL, WR, DMI and BIAS over 10,000 bars, each in the
-//    chart's per-run order (goal: under 5 ms in all), also as a multiple of one ti_sma pass; and
-//    the same with the newest bar changed before every pass.
+//  - the chart: MA, MA2, VOL, MACD, KDJ, RSI, BOLL, WR, DMI and BIAS over 1,200 and 10,000 bars,
+//    each in the chart's per-run order, every bar computed (an older bar changed before every
+//    pass; goal: under 5 ms in all), also as a multiple of one ti_sma pass; and the same with
+//    the newest bar changed before every pass (a tick), as a share of computing every bar.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <time.h>
@@ -29,6 +30,7 @@
 
 #include "bench/common/median_reporter.h"
 #include "platform/formulacore/calc_abi.h"
+#include "platform/formulacore/calc_kernel.h"
 
 #ifdef CALC_REFERENCE_FOUND
 extern "C" {
@@ -85,6 +87,10 @@ class BenchRoot {
 
  private:
   BenchRoot() {
+    // The cases run Calc again and again over the same bars, which a kernel would otherwise take
+    // as a tick of the newest bar: they time computing every bar. Only the chart's tick case
+    // turns tail runs on.
+    fc::AllowTailRuns(false);
     std::string templ = (std::filesystem::temp_directory_path() / "fc_bench_XXXXXX").string();
     folder_ = mkdtemp(templ.data());
     std::filesystem::create_directory(folder_ + "/formulas");
@@ -243,9 +249,13 @@ const char* const kChart[] = {"MA", "MA2", "VOL", "MACD", "KDJ", "RSI", "BOLL", 
                               "BIAS"};
 
 // With `tick`, the newest bar changes before every pass, as it does while the market is open:
-// the first kernel then copies the bars and the other nine find that copy.
-void RunChart(benchmark::State& state, bool tick) {
+// the first kernel then copies the bars and the other nine find that copy, and each kernel
+// recomputes the newest bar where its formula allows. Without it the oldest bar changes
+// instead, as after a reload, so that every pass computes every bar. ChartTickWhole is the tick
+// with tail runs turned off: every bar computed, as before ticks were recomputed in part.
+void RunChart(benchmark::State& state, bool tick, bool tails = true) {
   BenchRoot& root = BenchRoot::Get();
+  fc::AllowTailRuns(tails);
   const int32_t n = static_cast<int32_t>(state.range(0));
   std::vector<fc::BarRecord> bars = Walk(n);
   std::vector<fc::ICalcKernel*> kernels;
@@ -256,10 +266,8 @@ void RunChart(benchmark::State& state, bool tick) {
   }
   float step = 0.01f;
   for (auto _ : state) {
-    if (tick) {
-      bars.back().close += step;
-      step = -step;
-    }
+    (tick ? bars.back() : bars.front()).close += step;
+    step = -step;
     for (size_t i = 0; i < kernels.size(); ++i) {
       fc::ICalcKernel* k = kernels[i];
       k->SetData(fc::kPDay, 1, "600000", bars.data(), n, 0, 0);
@@ -272,11 +280,14 @@ void RunChart(benchmark::State& state, bool tick) {
   }
   state.SetItemsProcessed(state.iterations() * n);
   for (fc::ICalcKernel* k : kernels) fc::DelCalcKernel(k);
+  fc::AllowTailRuns(false);
 }
 void Chart(benchmark::State& state) { RunChart(state, false); }
 void ChartTick(benchmark::State& state) { RunChart(state, true); }
-BENCHMARK(Chart)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(ChartTick)->Arg(10000)->Unit(benchmark::kMillisecond);
+void ChartTickWhole(benchmark::State& state) { RunChart(state, true, false); }
+BENCHMARK(Chart)->Arg(1200)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ChartTick)->Arg(1200)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ChartTickWhole)->Arg(1200)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 #ifdef CALC_REFERENCE_FOUND
 std::vector<double> Column(const std::vector<fc::BarRecord>& bars, float fc::BarRecord::*field) {
@@ -455,9 +466,19 @@ class FormulaReporter : public qrvl_bench::MedianReporter {
                     Time(ours) / Time(loop), std::string(f) == "Operators" ? "1.5" : "2");
       }
     }
-    if (Has("ChartTick/10000"))
-      std::printf("ChartTick/10000: %.3f ms for ten indicators, newest bar changed (goal < 5)\n",
-                  Time("ChartTick/10000"));
+    for (const char* bars : {"/1200", "/10000"}) {
+      const std::string tick = std::string("ChartTick") + bars, whole = std::string("Chart") + bars;
+      if (Has(tick))
+        std::printf("%s: %.3f ms for ten indicators, newest bar changed (goal < 5)\n", tick.c_str(),
+                    Time(tick));
+      if (HavePair(tick, whole))
+        std::printf("%s: %.2fx the time of computing every bar (%s)\n", tick.c_str(),
+                    Time(tick) / Time(whole), whole.c_str());
+      const std::string off = std::string("ChartTickWhole") + bars;
+      if (HavePair(tick, off))
+        std::printf("%s: %.2fx the same tick with tail runs off (%s, %.3f ms)\n", tick.c_str(),
+                    Time(tick) / Time(off), off.c_str(), Time(off));
+    }
     if (Has("Chart/10000")) {
       std::printf("Chart/10000: %.3f ms for ten indicators (goal < 5)\n", Time("Chart/10000"));
       // Chart is in ms, Tulip in ns.

@@ -8,6 +8,8 @@
 // over the candles, VOL, MACD, and KDJ with RSI, WR, BIAS and CCI below), its ranges taken and
 // its static layer rebuilt, beside a plain cairo and pango program drawing the same candles,
 // lines and texts (bench/common/cairo_replay.h); goal at most 1.5x the program's time.
+// A pushed tick on that chart (the newest bar moved, rebuilt and repainted) is reported beside
+// the same with the oldest bar moved, which recomputes every bar of every indicator.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -29,6 +31,7 @@
 #include "charts/kline/kline_chart_panel.h"
 #include "charts/kline/layer_scene.h"
 #include "data_center/store/ptdb_engine.h"
+#include "platform/formulacore/calc_kernel.h"
 #include "platform/gdi.h"
 #include "platform/gdi_recorder.h"
 
@@ -214,6 +217,34 @@ void BM_KLineFullRepaint1080(benchmark::State& state) {
 }
 BENCHMARK(BM_KLineFullRepaint1080)->Unit(benchmark::kMillisecond);
 
+// A pushed tick on the ten-indicator chart as the chart applies one: the newest bar's close
+// moves, the window is rebuilt with every indicator brought up to date, and the chart repaints.
+// Beside it the same with the oldest bar moved instead (a reload), after which every indicator
+// computes every bar again, and the same tick with tail runs off (every bar computed, as
+// before ticks were recomputed in part).
+void RunMovedBar(benchmark::State& state, bool newest, bool tails = true) {
+  REQUIRE_FORMULAS();
+  fc::AllowTailRuns(tails);
+  Scene scene(true);
+  KLineBarMap& bars = scene.chart()->Bars().Current()->bars;
+  KLineBar& moved = newest ? bars.rbegin()->second : bars.begin()->second;
+  double step = 0.01;
+  for (auto _ : state) {
+    moved.dClose += step;
+    step = -step;
+    scene.chart()->ResetCurShowData(true);
+    scene.Paint();
+  }
+  state.counters["indicators"] = scene.indicators();
+  fc::AllowTailRuns(true);
+}
+void BM_KLinePushedTick1080(benchmark::State& state) { RunMovedBar(state, true); }
+void BM_KLinePushedTickWhole1080(benchmark::State& state) { RunMovedBar(state, true, false); }
+void BM_KLineOldestBarMoved1080(benchmark::State& state) { RunMovedBar(state, false); }
+BENCHMARK(BM_KLinePushedTick1080)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KLinePushedTickWhole1080)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KLineOldestBarMoved1080)->Unit(benchmark::kMillisecond);
+
 // The indicator lines of the chart as it placed them: every series output drawn as a line, in
 // the chart's bar and value geometry, with the pens the recorded GDI+ lines carried, in order.
 std::vector<cairo_replay::Polyline> ChartLines(CKLineChartPanelUI* c, const std::vector<platform::gdi::DrawOp>& ops) {
@@ -346,6 +377,18 @@ class RatioReporter : public qrvl_bench::MedianReporter {
                   "ratio %.2fx (goal at most 1.5x; median of %d runs)\n",
                   Time("BM_KLineFullRepaint1080"), Time("BM_KLineCairoAnchor1080"),
                   Time("BM_KLineFullRepaint1080") / Time("BM_KLineCairoAnchor1080"), Runs("BM_KLineFullRepaint1080"));
+    }
+    if (HavePair("BM_KLinePushedTick1080", "BM_KLineOldestBarMoved1080")) {
+      std::printf("pushed tick, 1920 x 1080, ten indicators, rebuilt and repainted: %.3f ms CPU, "
+                  "%.2fx the same with every bar recomputed (%.3f ms; median of %d runs)\n",
+                  Time("BM_KLinePushedTick1080"),
+                  Time("BM_KLinePushedTick1080") / Time("BM_KLineOldestBarMoved1080"),
+                  Time("BM_KLineOldestBarMoved1080"), Runs("BM_KLinePushedTick1080"));
+    }
+    if (HavePair("BM_KLinePushedTick1080", "BM_KLinePushedTickWhole1080")) {
+      std::printf("pushed tick: %.2fx the same tick with tail runs off (%.3f ms)\n",
+                  Time("BM_KLinePushedTick1080") / Time("BM_KLinePushedTickWhole1080"),
+                  Time("BM_KLinePushedTickWhole1080"));
     }
     if (Has("BM_KLineMouseMove")) {
       std::printf("mouse move (cached static layer + dynamic layer): %.3f ms CPU\n", Time("BM_KLineMouseMove"));

@@ -5,7 +5,9 @@
 // the same run: the grid scene of bench/gdi and RapidXML alone parsing a copy of the same
 // bytes; the ratios are printed at the end. The compound-filter rows: refilling the quote cells
 // of 500 rows from the store: goal under 2 ms; the compound sort with three rules over 5,000
-// listed stocks: goal under 5 ms.
+// listed stocks: goal under 5 ms. All twelve criteria, each over the 5,000 rows: goal under 5 ms.
+// RefreshList of the compound-filter page over a day of 300 rows whose items it already holds
+// (every criterion off, so every row is refilled in place): goal under 30 ms.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -21,6 +23,7 @@
 #include "UIlib.h"
 #include "base/task/app_loops.h"
 #include "base/task/message_loop_ui.h"
+#include "base/tables/shared_constants.h"
 #include "base/task/thread.h"
 #include "bench/common/grid_scene.h"
 #include "bench/common/host_window.h"
@@ -30,6 +33,7 @@
 #include "panels/market/common/hero_stock_stat_file.h"
 #include "data_center/store/ptdb_engine.h"
 #include "panels/market/kit/page_registry.h"
+#include "panels/market/longhubang/compound/compound_filter_panel.h"
 #include "panels/market/longhubang/compound/compound_rows.h"
 #include "panels/market/longhubang/compound/zxsb_compound_sort.h"
 #include "panels/market/longhubang/compound/zxsb_criteria.h"
@@ -41,6 +45,7 @@
 #include "ui/controls/list_controls_ui.h"
 #include "ui/grid/controls/grid_registration.h"
 #include "web/cef_web_ui.h"
+#include "webapi/web_signal_hubs.h"
 
 namespace {
 
@@ -62,12 +67,14 @@ class PageScene {
     DuiLib::CDialogBuilder builder;
     DuiLib::CControlUI* root = builder.Create(
         L"<Window size=\"1600,900\"><VerticalLayout><VerticalLayout name=\"bench_area\"/>"
-        L"<VerticalLayout name=\"spare_area\" height=\"0\"/></VerticalLayout></Window>",
+        L"<VerticalLayout name=\"spare_area\" height=\"0\"/><VerticalLayout name=\"compound_area\" height=\"0\"/>"
+        L"</VerticalLayout></Window>",
         nullptr, nullptr, &pm_);
     pm_.AttachDialog(root);
     root->SetPos(RECT{0, 0, 1600, 900}, false);
     auto* area = static_cast<DuiLib::CContainerUI*>(pm_.FindControl(L"bench_area"));
     spare_ = static_cast<DuiLib::CContainerUI*>(pm_.FindControl(L"spare_area"));
+    compound_area_ = static_cast<DuiLib::CContainerUI*>(pm_.FindControl(L"compound_area"));
     std::unique_ptr<IMarketPage> page = page_kit::KitPageCreator<MarketLongHuBangPanel>()(
         PageCreateContext{MarketLongHuBangPanel::kType, &pm_, L"", "MarketLongHuBangPanel"});
     if (!area || !spare_ || !page->CreatePage(area, nullptr)) return;
@@ -106,11 +113,30 @@ class PageScene {
     return true;
   }
   void DropLatestList() { spare_->RemoveAll(); }
+  // The compound-filter page made from its layout in an area of its own, given |stocks| as the
+  // reply to the list request it sends when made; null when it did not build.
+  longhubang::MarketLongHuBangZxsbCompoundFilterPanel* MakeCompoundPage(const longhubang::ZxsbRows& stocks) {
+    using longhubang::MarketLongHuBangZxsbCompoundFilterPanel;
+    if (!compound_area_) return nullptr;
+    compound_area_->RemoveAll();  // the page of an earlier repetition
+    std::unique_ptr<IMarketPage> made = page_kit::KitPageCreator<MarketLongHuBangZxsbCompoundFilterPanel>()(
+        PageCreateContext{MarketLongHuBangZxsbCompoundFilterPanel::kSubType, &pm_, L"",
+                          "MarketLongHuBangZxsbCompoundFilterPanel"});
+    auto* page = static_cast<MarketLongHuBangZxsbCompoundFilterPanel*>(made.get());
+    if (!page->CreatePage(compound_area_, nullptr)) return nullptr;
+    made.release();  // the area owns it
+    data_web_signal::GetLhbLastestOnListStockRsp reply;
+    reply.id = page->list_request_id();
+    reply.stocks = stocks;
+    data_web_signal::GetLhbSignalHub()->m_sigGetLhbLastestOnListStock(1, reply);
+    return page;
+  }
 
  private:
   HWND host_ = nullptr;
   DuiLib::CPaintManagerUI pm_;
   DuiLib::CContainerUI* spare_ = nullptr;
+  DuiLib::CContainerUI* compound_area_ = nullptr;
   MarketLongHuBangPanel* container_ = nullptr;  // the page area owns it
   qrvl_bench::PageLoops loops_;  // the last member, so that it goes first
 };
@@ -305,6 +331,43 @@ void BM_AllTwelveCriteria5000Rows(benchmark::State& state) {
 }
 BENCHMARK(BM_AllTwelveCriteria5000Rows)->Unit(benchmark::kMillisecond);
 
+constexpr int kCompoundDayRows = 300;
+
+// One day of the compound-filter page: the stored stocks with the seats, grades, boards and
+// listing kinds a reply carries.
+longhubang::ZxsbRows CompoundDay() {
+  longhubang::ZxsbRows rows = StoredListedStocks(kCompoundDayRows);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    data_web_signal::LhbOnListStock& r = rows[i];
+    r.tradeDate = 20261218;
+    r.waveType = 1 + static_cast<int32_t>(i % 3);
+    r.waveName = "\xE6\x97\xA5\xE6\xB6\xA8\xE5\xB9\x85\xE5\x81\x8F\xE7\xA6\xBB\xE5\x80\xBC\xE8\xBE\xBE" "7%";
+    r.starType = static_cast<int32_t>(i % 4);
+    r.continueLimitDays = static_cast<int32_t>(i % 4);
+    r.highAndLow = static_cast<int32_t>(i % 3);
+    r.mainNetTurnover = (static_cast<double>(i % 9) - 4) * 1e6;
+    r.allNetDealAmt = (static_cast<double>(i % 7) - 3) * 1e6;
+    r.seatTypeList = {LhbSeatTypeNames[i % 6], LhbSeatTypeNames[5]};
+    if (i % 5 == 0) r.seatNameList = {L"\u4E2D\u4FE1\u8BC1\u5238\u4E0A\u6D77\u5206\u516C\u53F8"};
+  }
+  return rows;
+}
+
+void BM_CompoundRefreshList300RowsReusingItems(benchmark::State& state) {
+  PageScene& scene = Scene();
+  const longhubang::ZxsbRows day = CompoundDay();
+  longhubang::MarketLongHuBangZxsbCompoundFilterPanel* page = scene.MakeCompoundPage(day);
+  auto* list = page ? dynamic_cast<DuiLib::CListUI*>(page->ControlOfRole("list")) : nullptr;
+  if (!list || list->GetCount() != kCompoundDayRows || page->shown_rows().size() != day.size()) {
+    state.SkipWithError("the compound-filter page did not show the day");
+    return;
+  }
+  for (auto _ : state) page->RefreshList(false);
+  if (list->GetCount() != kCompoundDayRows || page->shown_rows().size() != day.size())
+    state.SkipWithError("the refresh did not reuse the day's items");
+}
+BENCHMARK(BM_CompoundRefreshList300RowsReusingItems)->Unit(benchmark::kMillisecond);
+
 void BM_RapidXmlAnchor(benchmark::State& state) {
   const std::string& xml = Year();
   for (auto _ : state) {
@@ -335,12 +398,24 @@ class RatioReporter : public qrvl_bench::MedianReporter {
     if (Has(sw)) std::printf("switch between made sub-pages, to the frame: %.3f ms CPU (goal under 16 ms)\n", Time(sw));
     if (Has(make)) std::printf("latest list made from its layout: %.3f ms CPU (goal under 150 ms)\n", Time(make));
     if (Has(read)) std::printf("one-year statistics file, 3,000 rows: %.3f ms CPU (goal under 50 ms)\n", Time(read));
-    const char* refill = "BM_CompoundQuoteRefill500Rows";
-    const char* cascade = "BM_CompoundSortThreeRules5000Rows";
-    if (Has(refill)) std::printf("compound rows, quote cells of 500 rows: %.3f ms CPU (goal under 2 ms)\n", Time(refill));
-    const char* twelve = "BM_AllTwelveCriteria5000Rows";
-    if (Has(twelve)) std::printf("all twelve criteria over 5,000 rows: %.3f ms CPU (goal under 5 ms)\n", Time(twelve));
-    if (Has(cascade)) std::printf("compound sort, three rules over 5,000 rows: %.3f ms CPU (goal under 5 ms)\n", Time(cascade));
+    // The compound-filter figures with their runs and, as the load of the same moments moves
+    // them all, their ratio to the grid scene's repaint.
+    const struct {
+      const char* name;
+      const char* what;
+      double goal;
+    } compound[] = {
+        {"BM_CompoundQuoteRefill500Rows", "compound rows, quote cells of 500 rows", 2},
+        {"BM_AllTwelveCriteria5000Rows", "all twelve criteria over 5,000 rows", 5},
+        {"BM_CompoundSortThreeRules5000Rows", "compound sort, three rules over 5,000 rows", 5},
+        {"BM_CompoundRefreshList300RowsReusingItems", "compound page, RefreshList over 300 rows reusing their items", 30},
+    };
+    for (const auto& c : compound) {
+      if (!Has(c.name)) continue;
+      std::printf("%s: %.3f ms CPU, median of %d runs (goal under %g ms)", c.what, Time(c.name), Runs(c.name), c.goal);
+      if (HavePair(c.name, "BM_GridSceneAnchor")) std::printf(", %.2fx the grid scene repaint", Time(c.name) / Time("BM_GridSceneAnchor"));
+      std::printf("\n");
+    }
     if (HavePair(sw, "BM_GridSceneAnchor")) {
       std::printf("  switch / grid scene repaint %.3f ms: %.2fx\n", Time("BM_GridSceneAnchor"),
                   Time(sw) / Time("BM_GridSceneAnchor"));

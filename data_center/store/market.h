@@ -152,6 +152,7 @@ class CMarket {
   // slot asked for, then, a few codes later, the row of that key.
   int32_t PrefetchQuoteRow(const std::string& code) const;
   const QuoteRow* FindQuoteRowByKey(int32_t key) const { return quotes_.Find(key); }
+  QuoteRow* FindQuoteRowByKey(int32_t key) { return quotes_.Find(key); }
   static void MergePriceGroup(const structs::StockHqItem& item, const QuoteMergeInfo& info,
                               structs::HStockHq& hq);
   static void MergeOrderBookGroup(const structs::StockHqItem& item, const QuoteMergeInfo& info,

@@ -1,11 +1,12 @@
-// The four field-group merges of a pushed quote item into the stored quote, and the two
-// money-flow slot fills. The engine picks the groups; these only apply them.
+// The four field-group merges of a pushed quote item into a quote of the caller's own, and the
+// two money-flow slot fills. The engine picks the groups; these only apply them.
 
 #include <algorithm>
 #include <cstring>
 
 #include "data_center/security_id.h"
 #include "data_center/store/market.h"
+#include "data_center/store/quote_group_merges.h"
 
 namespace data_center {
 
@@ -31,8 +32,6 @@ int32_t BeijingDateOfStamp(int64_t seconds) {
   const int64_t year = yoe + era * 400 + (month <= 2 ? 1 : 0);
   return static_cast<int32_t>(year * 10000 + month * 100 + day);
 }
-
-bool IsPriceValid(double price) { return price != 0 && price != structs::kInvalidDouble; }
 
 // The parts both fills share; returns the four nets.
 void FillSlotCommon(const structs::MoneyFlowBlock& record, CMarket::FlowStamp stamp, HqFlowBlock& slot) {
@@ -86,82 +85,15 @@ int32_t CMarket::PrefetchQuoteRow(const std::string& code) const {
 }
 
 void CMarket::MergePriceGroup(const StockHqItem& item, const QuoteMergeInfo& info, HStockHq& hq) {
-  const structs::PriceBlock& p = item.price;
-  hq.dTickChange = IsPriceValid(hq.dNowPrice) ? p.dNowPrice - hq.dNowPrice : 0;
-  const int32_t kind = info.iDataKind;
-  if (kind == 1 || (kind >= 3 && kind <= 6)) {
-    // These kinds carry the last price only; a zero previous close carries no value.
-    hq.dNowPrice = p.dNowPrice;
-    if (p.dPreClose != 0) hq.dPreClose = p.dPreClose;
-    hq.dChange = hq.dNowPrice - hq.dPreClose;
-    hq.dChangePercent = hq.dPreClose == 0 ? 0 : hq.dChange * 100 / hq.dPreClose;
-    return;
-  }
-  hq.dNowPrice = p.dNowPrice;
-  hq.dOpen = p.dOpen;
-  hq.dHigh = p.dHigh;
-  hq.dLow = p.dLow;
-  hq.lVolume = p.lVolume;
-  hq.dAmount = p.dAmount;
-  hq.dPreClose = p.dPreClose;
-  hq.dChange = hq.dNowPrice - hq.dPreClose;
-  if (hq.dPreClose == 0) {
-    hq.dChangePercent = 0;
-    hq.dRangePercent = 0;
-  } else {
-    hq.dChangePercent = hq.dChange * 100 / hq.dPreClose;
-    hq.dRangePercent = (hq.dHigh - hq.dLow) * 100 / hq.dPreClose;
-  }
-  if (item.stat.dTotalMarketValue != 0 && item.stat.dCirculateValue != 0) {
-    hq.dTotalMarketValue = item.stat.dTotalMarketValue;
-    hq.dCirculateValue = item.stat.dCirculateValue;
-  }
-  // The item holds the pair as (earnings ratio, price ratio), the record the other way round.
-  hq.dPriceRatio = p.dPriceRatio;
-  hq.dPeRatio = p.dPeRatio;
+  quote_group_merges::MergePrice(item, info, hq, PlainFieldStore());
 }
 
 void CMarket::MergeOrderBookGroup(const StockHqItem& item, const QuoteMergeInfo&, HStockHq& hq) {
-  const structs::DepthBlock& d = item.depth;
-  structs::HStockHqDepth& out = hq.depth;
-  out.lExtVolume = d.lExtVolume;
-  out.lInside = d.lInside;
-  out.lOutside = d.lOutside;
-  out.vBuyp = d.vBuyp;
-  out.vBuyv = d.vBuyv;
-  out.vSellp = d.vSellp;
-  out.vSellv = d.vSellv;
-  out.dAvgPrice = d.dAvgPrice;
-  if (d.dZTPrice != 0) out.dZTPrice = d.dZTPrice;
-  if (d.dDTPrice != 0) out.dDTPrice = d.dDTPrice;
-  out.dTurnoverRate = d.dTurnoverRate;
-  out.iMinute = d.iMinute;
-  out.iDate = d.iDate;
-  out.iTime = d.iTime;
-  out.cFlag = d.cFlag;
-  int64_t bid = 0;
-  int64_t ask = 0;
-  for (int64_t v : d.vBuyv) bid += v;
-  for (int64_t v : d.vSellv) ask += v;
-  out.dImbalance = static_cast<double>(bid - ask);
-  out.dImbalancePercent = bid + ask == 0 ? 0 : out.dImbalance * 100 / static_cast<double>(bid + ask);
-  out.shtTradeStatus = item.price.dNowPrice != 0 ? d.cTradeStatus : 'P';
+  quote_group_merges::MergeOrderBook(item, hq, PlainFieldStore());
 }
 
 void CMarket::MergeExtensionGroup(const StockHqItem& item, const QuoteMergeInfo& info, HStockHq& hq) {
-  const structs::StatBlock& s = item.stat;
-  structs::HStockHqExt& out = hq.hqExt;
-  out.shtMarket = s.shtMarket;
-  out.sCode = s.sCode;
-  out.dStatValue[0] = s.dStatValue[0];
-  out.dStatValue[1] = s.dStatValue[1];
-  for (int i = 0; i < 5; ++i) out.iCount[i] = s.iCount[i];
-  out.dTotalMarketValue = s.dTotalMarketValue;
-  out.dCirculateValue = s.dCirculateValue;
-  if (info.iDataKind == 2) {
-    out.iStat = s.iStat;
-    for (int i = 0; i < 3; ++i) out.dStatTail[i] = s.dStatTail[i];
-  }
+  quote_group_merges::MergeExtension(item, info, hq, PlainFieldStore());
 }
 
 bool CMarket::FillsCurrentFlow(const QuoteMergeInfo& info) {
@@ -182,19 +114,7 @@ int CMarket::MergedFlowPeriod(const QuoteMergeInfo& info) {
 }
 
 void CMarket::MergePeriodStatGroup(const StockHqItem& item, const QuoteMergeInfo& info, HStockHq& hq) {
-  HqFlowBlock* slot = nullptr;
-  if (FillsCurrentFlow(info)) {
-    slot = &hq.mfFlow;
-  } else {
-    const int period = MergedFlowPeriod(info);
-    if (period < 0) return;
-    slot = &hq.mfPeriods[period];
-  }
-  FillMFlowSlotEx(item.mflow, FlowStamp::kTime, *slot);
-  if (slot == &hq.mfFlow) hq.dExtAmount = item.dExtAmount;
-  // A snapshot's base price carries no value.
-  if (info.iQuoteType != QuoteMergeInfo::kSnapshotQuoteType) slot->dRefPrice = item.mflow.dFlow[8];
-  slot->dPricePercent = slot->dRefPrice == 0 ? 0 : (hq.dNowPrice - slot->dRefPrice) * 100 / slot->dRefPrice;
+  quote_group_merges::MergePeriodStat(item, info, hq, PlainFieldStore());
 }
 
 }  // namespace data_center

@@ -1,6 +1,7 @@
 #include "platform/formulacore/bar_data.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <new>
 
@@ -8,6 +9,34 @@
 #include "platform/formulacore/formula_program.h"
 
 namespace fc {
+namespace {
+
+uint64_t NextGeneration() {
+  static std::atomic<uint64_t> counter{0};
+  return ++counter;
+}
+
+// Leading bars of `given` that `old` holds byte for byte.
+int32_t CommonPrefix(const std::vector<BarRecord>& old, const BarRecord* given, int32_t count) {
+  const int32_t n = std::min(count, static_cast<int32_t>(old.size()));
+  int32_t k = 0;
+  // Blocks first: a tick changes the newest bar only, so nearly all of the run is alike.
+  constexpr int32_t kBlock = 64;
+  while (k + kBlock <= n &&
+         std::memcmp(&old[static_cast<size_t>(k)], given + k, sizeof(BarRecord) * kBlock) == 0)
+    k += kBlock;
+  while (k < n && std::memcmp(&old[static_cast<size_t>(k)], given + k, sizeof(BarRecord)) == 0) ++k;
+  return k;
+}
+
+// Marks `set` as the successor of the set of generation `parent` with `stable` bars alike.
+void Succeed(BarData* set, uint64_t parent, int32_t stable) {
+  set->parent_generation = parent;
+  set->stable_bars = stable;
+  set->generation = NextGeneration();
+}
+
+}  // namespace
 
 bool BarData::Holds(const BarRecord* given, int32_t count) const {
   if (bars.size() != static_cast<size_t>(count)) return false;
@@ -49,7 +78,10 @@ bool TakeBars(const BarRecord* bars, int32_t count, std::shared_ptr<BarData>* he
   // kernel whose bars change between runs (a new tick) allocates nothing while the count stays.
   const long others = *held && *held == *newest ? 2 : 1;
   if (*held && held->use_count() == others && (*held)->bars.size() == static_cast<size_t>(count)) {
-    if (count > 0) std::copy(bars, bars + count, (*held)->bars.begin());
+    BarData& set = **held;
+    const int32_t stable = CommonPrefix(set.bars, bars, count);
+    if (count > 0) std::copy(bars, bars + count, set.bars.begin());
+    Succeed(&set, set.generation, stable);
   } else {
     std::shared_ptr<BarData> fresh;
     try {
@@ -58,6 +90,8 @@ bool TakeBars(const BarRecord* bars, int32_t count, std::shared_ptr<BarData>* he
     } catch (const std::bad_alloc&) {
       return false;
     }
+    if (*held) Succeed(fresh.get(), (*held)->generation, CommonPrefix((*held)->bars, bars, count));
+    else Succeed(fresh.get(), 0, 0);
     *held = std::move(fresh);
   }
   try {

@@ -18,6 +18,12 @@ struct BarData {
   // BarColumn::kCount buffers of BufferStride(bars) floats, invalid past the bars. Empty when
   // building them ran out of memory: the next Calc builds them again.
   std::vector<float> columns;
+  // Who these bars are: a number no other set has had, and the set they replaced (0: none)
+  // with how many leading bars the two hold byte for byte alike. A kernel that last ran over
+  // the replaced set recomputes only the bars past that common prefix.
+  uint64_t generation = 0;
+  uint64_t parent_generation = 0;
+  int32_t stable_bars = 0;
 
   // Whether these are exactly the `count` bars at `given`, byte for byte.
   bool Holds(const BarRecord* given, int32_t count) const;

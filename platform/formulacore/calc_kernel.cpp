@@ -16,8 +16,11 @@ namespace {
 // Kernel names key the plug-in's per-kernel environments, so a name is never handed out twice
 // in a process, not even across roots.
 std::atomic<uint32_t> g_kernel_serial{0};
+std::atomic<bool> g_allow_tail_runs{true};
 
 }  // namespace
+
+void AllowTailRuns(bool allowed) { g_allow_tail_runs = allowed; }
 
 CalcKernel::CalcKernel(FormulaRoot* root, uint32_t serial)
     : root_(root), data_(std::make_shared<BarData>()) {
@@ -97,13 +100,53 @@ bool CalcKernel::SetData(int16_t period, uint16_t market, const char* code, cons
   return true;
 }
 
+int32_t CalcKernel::TailStart() const {
+  const int32_t n = ctx_.bar_count;
+  if (!ran_ || n < 2 || n != ran_bars_ || ctx_.period != ran_period_ ||
+      ctx_.market != ran_market_ || ctx_.exrights != ran_exrights_ ||
+      std::memcmp(ctx_.code, ran_code_, sizeof ran_code_) != 0)
+    return 0;
+  // Bit for bit: parameters the user set again to the same value keep the run.
+  if (scalars_.size() != ran_scalars_.size() ||
+      (!scalars_.empty() &&
+       std::memcmp(scalars_.data(), ran_scalars_.data(), sizeof(float) * scalars_.size()) != 0))
+    return 0;
+  int32_t stable = 0;
+  if (data_->generation == ran_generation_) {
+    stable = n;
+  } else if (data_->parent_generation == ran_generation_) {
+    stable = data_->stable_bars;
+  }
+  // Only the newest bar may differ: any older one changed is new history (a reload, new
+  // exrights), after which nothing of the run before is trusted.
+  return stable >= n - 1 ? n - 1 : 0;
+}
+
+void CalcKernel::RememberRun() {
+  ran_ = true;
+  ran_generation_ = data_->generation;
+  ran_period_ = ctx_.period;
+  ran_market_ = ctx_.market;
+  std::memcpy(ran_code_, ctx_.code, sizeof ran_code_);
+  ran_exrights_ = ctx_.exrights;
+  ran_bars_ = ctx_.bar_count;
+}
+
 bool CalcKernel::Calc() {
   if (!root_->OnRootThread("Calc")) return false;
   if (!formula_ || !program_) return Fail("Calc: no formula bound");
   ClearValues();
   chip_lists_.Clear();
+  last_calc_was_tail_ = false;
   for (ParamRecord& p : params_) p.value = std::min(std::max(p.value, p.min_value), p.max_value);
-  const CompiledFormula& prog = *program_;
+  if (planned_ != program_) {
+    plan_ = PlanTail(*program_);
+    planned_ = program_;
+    ran_ = false;
+  }
+  const bool tails = plan_.eligible && g_allow_tail_runs.load(std::memory_order_relaxed);
+  if (!tails) ran_ = false;
+  const CompiledFormula& prog = tails ? plan_.program : *program_;
   const int32_t bars = ctx_.bar_count;
   const size_t stride = static_cast<size_t>(BufferStride(bars));
   float* temps = nullptr;
@@ -125,15 +168,26 @@ bool CalcKernel::Calc() {
     text_ptrs_.resize(prog.texts.size());
     for (size_t i = 0; i < prog.texts.size(); ++i) text_ptrs_[i] = prog.texts[i].data();
     scalars_.resize(prog.scalar_init.size());
-    std::copy(prog.scalar_init.begin(), prog.scalar_init.end(), scalars_.begin());
-    for (size_t i = 0; i < params_.size() && i < scalars_.size(); ++i)
-      scalars_[i] = params_[i].value;
-    temps = root_->TempArena(static_cast<size_t>(prog.temp_buffers) * stride);
+    if (tails) {
+      tail_temps_.resize(static_cast<size_t>(prog.temp_buffers) * stride);
+      temps = tail_temps_.data();
+      ran_scalars_.reserve(scalars_.size());
+      tail_scratch_.reserve(static_cast<size_t>(bars));
+    } else {
+      temps = root_->TempArena(static_cast<size_t>(prog.temp_buffers) * stride);
+    }
     temp_bytes = root_->TempBytes(static_cast<size_t>(prog.temp_byte_buffers) *
                                   BarTextBytes(static_cast<int32_t>(stride)));
   } catch (const std::bad_alloc&) {
+    ran_ = false;
     return FailCalc(FormatText("Calc: no memory for %d bars", bars));
   }
+  const auto start_scalars = [&] {
+    std::copy(prog.scalar_init.begin(), prog.scalar_init.end(), scalars_.begin());
+    for (size_t i = 0; i < params_.size() && i < scalars_.size(); ++i)
+      scalars_[i] = params_[i].value;
+  };
+  start_scalars();
 
   RunBuffers run;
   run.ctx = &ctx_;
@@ -152,10 +206,28 @@ bool CalcKernel::Calc() {
   ctx_.full_calc = 1;
   ctx_.uses_post_market = 0;
   std::string error;
+  const int32_t from = tails ? TailStart() : 0;
+  if (from == 0) ran_scalars_.assign(scalars_.begin(), scalars_.end());
+  // Until this run succeeds, the buffers hold no run a later tail may stand on.
+  ran_ = false;
   root_->SetCalculating(true);
-  const bool ok = RunFormula(prog, run, &error);
+  bool ok = false;
+  bool whole = false;
+  if (from > 0) {
+    ok = RunFormulaTail(prog, run, plan_.per_bar, from, &tail_scratch_, &whole, &error);
+    if (!ok && whole) {
+      // A row changed bars before the newest: this formula needs the whole run.
+      error.clear();
+      chip_lists_.Clear();
+      ctx_.uses_post_market = 0;
+      start_scalars();
+    }
+  }
+  if (from == 0 || whole) ok = RunFormula(prog, run, &error);
   root_->SetCalculating(false);
   if (!ok) return FailCalc("Calc: " + error);
+  last_calc_was_tail_ = from > 0 && !whole;
+  if (tails) RememberRun();
 
   for (size_t i = 0; i < outputs_.size(); ++i) {
     const CompiledOutput& compiled = prog.outputs[i];

@@ -1,6 +1,8 @@
 // One calculation kernel: the context the plug-in sees, a copy of the bars it was given (one copy
 // for all kernels given the same bars), the bound formula and its parameters. The chart makes one
-// per indicator, binds it with SetFormula before every run and feeds it with SetData.
+// per indicator, binds it with SetFormula before every run and feeds it with SetData. When a run
+// finds the bars, their context and the numbers of the run before with only the newest bar
+// changed (a tick), it recomputes that bar where the formula allows (formula_tail.h).
 //
 // Thread safety: the root's thread only; other threads are refused with an ERROR line.
 #pragma once
@@ -15,10 +17,15 @@
 #include "platform/formulacore/chip_lists.h"
 #include "platform/formulacore/formula_program.h"
 #include "platform/formulacore/formula_store.h"
+#include "platform/formulacore/formula_tail.h"
 
 namespace fc {
 
 class FormulaRoot;
+
+// Whether kernels may recompute only a tick's bar (the default). Off, every Calc computes every
+// bar the way it did before tail runs existed: for benches that time both in one process.
+void AllowTailRuns(bool allowed);
 
 class CalcKernel final : public ICalcKernel {
  public:
@@ -39,11 +46,18 @@ class CalcKernel final : public ICalcKernel {
   const StoredFormula* formula() const { return formula_; }
   // The chip lists of the running Calc (request 400); emptied when the next Calc starts.
   ChipLists& chip_lists() { return chip_lists_; }
+  // Whether the last successful Calc recomputed only the bars its new bars changed.
+  bool last_calc_was_tail() const { return last_calc_was_tail_; }
 
  private:
   bool Fail(std::string error);
   bool FailCalc(std::string error);
   void ClearValues();
+  // The newest bar when the run before may stand for all the others; 0 when everything must
+  // run.
+  int32_t TailStart() const;
+  // What a tail run compares against: the run that last succeeded.
+  void RememberRun();
 
   FormulaRoot* const root_;
   CalcKernelContext ctx_{};
@@ -63,6 +77,23 @@ class CalcKernel final : public ICalcKernel {
   std::vector<float> scalars_;
   std::vector<OutputRecord> outputs_;
   ChipLists chip_lists_;
+
+  // The bound program planned for tail runs, and the buffers of its temporaries, which stay
+  // with the kernel (not the root's shared arena) so that the next tick finds them.
+  const CompiledFormula* planned_ = nullptr;
+  TailPlan plan_;
+  std::vector<float> tail_temps_;
+  std::vector<float> tail_scratch_;
+  // The last run that succeeded over the plan: its bars, their context and its numbers.
+  bool ran_ = false;
+  uint64_t ran_generation_ = 0;
+  int16_t ran_period_ = 0;
+  uint16_t ran_market_ = 0;
+  char ran_code_[16] = {};
+  uint8_t ran_exrights_ = 0;
+  int32_t ran_bars_ = 0;
+  std::vector<float> ran_scalars_;
+  bool last_calc_was_tail_ = false;
 };
 
 }  // namespace fc

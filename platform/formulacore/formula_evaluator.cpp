@@ -34,9 +34,28 @@ void FillSeries(float* d, float v, int32_t n) {
   }
 }
 
+// The part of a run that a tail run changes: where it starts and what it may skip.
+struct TailMode {
+  int32_t from = 0;                          // 0: a whole run
+  const std::vector<uint8_t>* per_bar = nullptr;
+  std::vector<float>* scratch = nullptr;
+  bool whole = false;                        // set when a call changed a bar before `from`
+};
+
+// The buffers of a run moved on by `from` bars, over the bars from there on.
+RunBuffers Shifted(const RunBuffers& b, int32_t from) {
+  RunBuffers s = b;
+  s.bars = b.bars - from;
+  s.columns = b.columns + from;
+  s.kernel = b.kernel + from;
+  s.temps = b.temps + from;
+  return s;
+}
+
 class Runner {
  public:
-  Runner(const CompiledFormula& p, const RunBuffers& b) : p_(p), b_(b) {}
+  Runner(const CompiledFormula& p, const RunBuffers& b, TailMode* tail = nullptr)
+      : p_(p), b_(b), tail_(tail) {}
 
   float* Series(Ref r) const { return SeriesBuffer(b_, r); }
   char* Bytes(Ref r) const {
@@ -65,18 +84,26 @@ class Runner {
     const FunctionRow& row = *call.row;
     void* args[FunctionTable::kMaxArgs] = {};
     const size_t bar_text = BarTextBytes(b_.stride);
+    // A per-bar row of a tail run sees the changed bars only, as if they were all there are.
+    const int32_t skip = tail_ && tail_->from > 0 && (*tail_->per_bar)[static_cast<size_t>(o.call)]
+                             ? tail_->from
+                             : 0;
+    const int32_t floats = b_.stride - skip;
+    // A row run over all bars in a tail run must leave the bars before the newest as they were.
+    const bool checked = tail_ && tail_->from > 0 && skip == 0 && call.slots.empty() &&
+                         call.out.IsSeries();
     for (size_t i = 0; i < call.args.size(); ++i) {
       const CallArg& arg = call.args[i];
       if (arg.want == '0' || arg.want == '2') {
         if (arg.staging.kind == RefKind::kNone) {
-          args[i] = Series(arg.value);
+          args[i] = Series(arg.value) + skip;
           continue;
         }
-        float* s = Series(arg.staging);
+        float* s = Series(arg.staging) + skip;
         if (arg.value.IsScalar()) {
-          FillSeries(s, Scalar(arg.value), b_.stride);
+          FillSeries(s, Scalar(arg.value), floats);
         } else {
-          std::memcpy(s, Series(arg.value), sizeof(float) * static_cast<size_t>(b_.stride));
+          std::memcpy(s, Series(arg.value) + skip, sizeof(float) * static_cast<size_t>(floats));
         }
         args[i] = s;
       } else if (arg.want == '1') {
@@ -117,8 +144,13 @@ class Runner {
       out = Bytes(call.out);
       std::memset(out, 0, bar_text);
     } else if (call.out.kind != RefKind::kNone) {
-      FillInvalid(Series(call.out), b_.stride);
-      out = Series(call.out);
+      out = Series(call.out) + skip;
+      if (checked) {
+        // The row writes beside its buffer, which keeps the run before to check against.
+        tail_->scratch->resize(static_cast<size_t>(b_.stride));
+        out = tail_->scratch->data();
+      }
+      FillInvalid(static_cast<float*>(out), floats);
     }
 
     // Rows that may not write their arguments are watched in test runs, since a write would
@@ -126,26 +158,46 @@ class Runner {
     uint64_t sums[FunctionTable::kMaxArgs] = {};
     const bool check = g_check_argument_writes && !row.writes_args;
     if (check) {
-      for (size_t i = 0; i < call.args.size(); ++i) sums[i] = Checksum(args[i], ArgBytes(call, i));
+      for (size_t i = 0; i < call.args.size(); ++i)
+        sums[i] = Checksum(args[i], ArgBytes(call, i, skip));
     }
-    b_.ctx->current_bar = b_.bars - 1;
+    const BarRecord* const all_bars = b_.ctx->bars;
+    b_.ctx->bar_count = b_.bars - skip;
+    if (skip > 0) b_.ctx->bars = all_bars + skip;
+    b_.ctx->current_bar = b_.bars - skip - 1;
     b_.ctx->full_calc = 1;
+    bool threw = false;
     try {
       row.fn(b_.ctx, out, args, call.nargs);
     } catch (const std::exception& e) {
       *error = call.label + " threw: " + e.what();
-      return false;
+      threw = true;
     } catch (...) {
       *error = call.label + " threw";
-      return false;
+      threw = true;
     }
+    b_.ctx->bar_count = b_.bars;
+    b_.ctx->bars = all_bars;
+    b_.ctx->current_bar = b_.bars - 1;
+    if (threw) return false;
     if (check) {
       for (size_t i = 0; i < call.args.size(); ++i) {
-        if (sums[i] != Checksum(args[i], ArgBytes(call, i))) {
+        if (sums[i] != Checksum(args[i], ArgBytes(call, i, skip))) {
           *error = call.label + FormatText(" wrote its argument %zu", i + 1);
           return false;
         }
       }
+    }
+    if (checked) {
+      float* kept = Series(call.out);
+      const float* fresh = tail_->scratch->data();
+      if (std::memcmp(fresh, kept, sizeof(float) * static_cast<size_t>(tail_->from)) != 0) {
+        tail_->whole = true;
+        *error = call.label + " changed bars before the newest";
+        return false;
+      }
+      std::memcpy(kept + tail_->from, fresh + tail_->from,
+                  sizeof(float) * static_cast<size_t>(b_.stride - tail_->from));
     }
     if (o.dst.IsScalar()) {
       b_.scalars[o.dst.index] = b_.bars > 0 ? Series(call.out)[0] : kInvalid;
@@ -153,11 +205,11 @@ class Runner {
     return true;
   }
 
-  size_t ArgBytes(const CallSite& call, size_t i) const {
+  size_t ArgBytes(const CallSite& call, size_t i, int32_t skip) const {
     const char want = call.args[i].want;
     if (want == '1') return kTextBytes;
     if (want == 'B') return BarTextBytes(b_.stride);
-    return sizeof(float) * static_cast<size_t>(b_.stride);
+    return sizeof(float) * static_cast<size_t>(b_.stride - skip);
   }
 
   bool Run(std::string* error) {
@@ -166,7 +218,11 @@ class Runner {
       if (IsSeriesOp(p_.ops[i])) {
         size_t last = i + 1;
         while (last < count && IsSeriesOp(p_.ops[last])) ++last;
-        RunSeriesOps(&p_.ops[i], last - i, b_);
+        if (tail_ && tail_->from > 0) {
+          RunSeriesOps(&p_.ops[i], last - i, Shifted(b_, tail_->from));
+        } else {
+          RunSeriesOps(&p_.ops[i], last - i, b_);
+        }
         i = last;
         continue;
       }
@@ -192,6 +248,7 @@ class Runner {
  private:
   const CompiledFormula& p_;
   const RunBuffers& b_;
+  TailMode* const tail_;
 };
 
 }  // namespace
@@ -201,6 +258,19 @@ void SetArgumentWriteChecks(bool on) { g_check_argument_writes = on; }
 bool RunFormula(const CompiledFormula& program, const RunBuffers& buffers, std::string* error) {
   Runner runner(program, buffers);
   return runner.Run(error);
+}
+
+bool RunFormulaTail(const CompiledFormula& program, const RunBuffers& buffers,
+                    const std::vector<uint8_t>& per_bar, int32_t from,
+                    std::vector<float>* scratch, bool* whole, std::string* error) {
+  TailMode tail;
+  tail.from = from;
+  tail.per_bar = &per_bar;
+  tail.scratch = scratch;
+  Runner runner(program, buffers, &tail);
+  const bool ok = runner.Run(error);
+  *whole = tail.whole;
+  return ok;
 }
 
 }  // namespace fc

@@ -32,6 +32,16 @@ struct RunBuffers {
 // False, with the reason, when a plug-in function throws; the outputs are then partial.
 bool RunFormula(const CompiledFormula& program, const RunBuffers& buffers, std::string* error);
 
+// A run over bars [from, bars) of buffers that hold the run before over the same bars before
+// `from` (a tail plan's program, formula_tail.h): element-wise operations and the calls marked
+// in `per_bar` go over those bars only, every other call over all bars, after which its bars
+// before `from` must hold what they held. When one does not, false with `*whole` set: the
+// buffers are then partial and the caller runs the whole formula. `scratch` keeps the bars a
+// call is checked against.
+bool RunFormulaTail(const CompiledFormula& program, const RunBuffers& buffers,
+                    const std::vector<uint8_t>& per_bar, int32_t from,
+                    std::vector<float>* scratch, bool* whole, std::string* error);
+
 // Floats per buffer. Some rows write a fixed count whatever the bars (DRAWRECTREL's five
 // elements), so no buffer is shorter than that, even over one bar or none.
 inline constexpr int32_t kMinBufferFloats = 8;

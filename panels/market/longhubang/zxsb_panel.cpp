@@ -28,19 +28,7 @@ constexpr int kNewestDate = 0x7FFFFFFF;
 constexpr int kMenuDrop = 6;
 constexpr const wchar_t* kBlockPicked = L"block_menu_notify_set_block";
 
-SeatPopupRunner& PopupRunner() {
-  static SeatPopupRunner runner;
-  return runner;
-}
-
-void RunPopupModally(LongHuBangPopFrame& frame) {
-  frame.CenterWindow();
-  frame.ShowModal();
-}
-
 }  // namespace
-
-void SetSeatPopupRunner(SeatPopupRunner runner) { PopupRunner() = std::move(runner); }
 
 DUI_BEGIN_MESSAGE_MAP(MarketLongHuBangZxsbPanel, duilib_base::PanelBase<DuiLib::CVerticalLayoutUI>)
 DUI_ON_MSGTYPE(DUI_MSGTYPE_SELECTCHANGED, MarketLongHuBangZxsbPanel::OnSelectChanged)
@@ -373,14 +361,7 @@ void MarketLongHuBangZxsbPanel::OnSetFocus(DuiLib::TNotifyUI& msg) {
 
 void MarketLongHuBangZxsbPanel::OnZoomIn(DuiLib::TNotifyUI& msg) {
   (void)msg;
-  HWND owner = GetManager() ? GetManager()->GetPaintWindow() : nullptr;
-  LongHuBangPopFrame frame;
-  if (!frame.CreateOver(owner)) return;
-  frame.SetSeats(buy_seats_, sell_seats_);
-  frame.FillSeatLists();
-  if (PopupRunner()) PopupRunner()(frame);
-  else RunPopupModally(frame);
-  if (::IsWindow(frame.GetHWND())) ::DestroyWindow(frame.GetHWND());
+  ShowSeatPopup(GetManager() ? GetManager()->GetPaintWindow() : nullptr, buy_seats_, sell_seats_);
 }
 
 void MarketLongHuBangZxsbPanel::OnMenuPick(DuiLib::TNotifyUI& msg) {

@@ -21,6 +21,7 @@
 #include "charts/kline/kline_defs.h"
 #include "data_center/blocks/block_file_data.h"
 #include "panels/market/kit/kit_page.h"
+#include "panels/market/longhubang/compound/seat_popup.h"
 #include "panels/market/longhubang/shown_grid_model.h"
 #include "shell/ui_data/web_answer_receiver.h"
 #include "ui/grid_models/lhb_records.h"
@@ -40,10 +41,6 @@ class SeasonBlockMenu;
 
 namespace longhubang {
 
-// How the seat pop-up is run once filled; the default centres it and runs it modally. Tests
-// install one that looks at it instead. An empty runner restores the default.
-using SeatPopupRunner = std::function<void(LongHuBangPopFrame& frame)>;
-void SetSeatPopupRunner(SeatPopupRunner runner);
 
 class MarketLongHuBangZxsbPanel : public page_kit::KitPageWith<>, public IChartInfoChangedInterface {
  public:

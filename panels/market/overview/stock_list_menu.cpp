@@ -38,7 +38,7 @@ void StockListMenu::Show(int16_t market, const std::string& code, const std::str
                          const std::vector<HQRowIndex>& selected) {
   IGridWatchList* watch_list = GetGridWatchList();
   ShowMenuHQWithGroups(page_, market, code, name, x, y, selected,
-                       watch_list ? GroupList(watch_list->GetPlateList()) : std::vector<GridMenuPlate>());
+                       watch_list ? GroupList(watch_list->GetPlateList()) : std::vector<GridMenuPlate>(), layout_);
 }
 
 bool StockListMenu::ShowForListItem(const DuiLib::TNotifyUI& msg, const std::wstring& list_name) {

@@ -43,6 +43,10 @@ class StockListMenu {
 
   // The grid or list whose visibility an add or a delete needs; null: none, they change nothing.
   void SetList(DuiLib::CControlUI* list) { list_ = list; }
+  // The menu's layout (a static text): the quote menu's three items and any more of the page's
+  // own, whose answers the page takes before OnNotify, which ignores them. Null: the quote
+  // menu's own.
+  void SetMenuLayout(const wchar_t* layout) { layout_ = layout; }
 
   // The groups an add offers: the first default plate as "默认", then every user plate.
   static std::vector<GridMenuPlate> GroupList(const std::vector<ZxgPlateInfo>& plates);
@@ -67,6 +71,7 @@ class StockListMenu {
 
   DuiLib::CControlUI* page_;
   DuiLib::CControlUI* list_ = nullptr;
+  const wchar_t* layout_ = nullptr;
   Opener opener_;
   std::function<void()> refresh_;
 };

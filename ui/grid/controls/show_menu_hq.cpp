@@ -8,7 +8,8 @@
 namespace {
 
 void OpenMenu(DuiLib::CControlUI* owner, int16_t market, const std::string& code, const std::string& name, int x, int y,
-              const std::vector<HQRowIndex>& selected, const std::vector<GridMenuPlate>* groups) {
+              const std::vector<HQRowIndex>& selected, const std::vector<GridMenuPlate>* groups,
+              const wchar_t* layout) {
   DuiLib::CPaintManagerUI* manager = owner ? owner->GetManager() : nullptr;
   if (!manager) return;
   IGridWatchList* watch_list = GetGridWatchList();
@@ -23,7 +24,7 @@ void OpenMenu(DuiLib::CControlUI* owner, int16_t market, const std::string& code
   POINT at{x, y};
   ::ClientToScreen(manager->GetPaintWindow(), &at);
   // The menu frees itself when its window goes.
-  menu->Init(nullptr, L"menu_layout/menu_hq.xml", at, manager, nullptr,
+  menu->Init(nullptr, layout ? layout : L"menu_layout/menu_hq.xml", at, manager, nullptr,
              DuiLib::eMenuAlignment_Left | DuiLib::eMenuAlignment_Top);
 }
 
@@ -31,10 +32,11 @@ void OpenMenu(DuiLib::CControlUI* owner, int16_t market, const std::string& code
 
 void ShowMenuHQ(DuiLib::CControlUI* owner, int16_t market, const std::string& code, const std::string& name, int x,
                 int y, int, const std::vector<HQRowIndex>& selected) {
-  OpenMenu(owner, market, code, name, x, y, selected, nullptr);
+  OpenMenu(owner, market, code, name, x, y, selected, nullptr, nullptr);
 }
 
 void ShowMenuHQWithGroups(DuiLib::CControlUI* owner, int16_t market, const std::string& code, const std::string& name,
-                          int x, int y, const std::vector<HQRowIndex>& selected, std::vector<GridMenuPlate> groups) {
-  OpenMenu(owner, market, code, name, x, y, selected, &groups);
+                          int x, int y, const std::vector<HQRowIndex>& selected, std::vector<GridMenuPlate> groups,
+                          const wchar_t* layout) {
+  OpenMenu(owner, market, code, name, x, y, selected, &groups, layout);
 }

@@ -31,6 +31,8 @@ void ShowMenuHQ(DuiLib::CControlUI* owner, int16_t market, const std::string& co
 
 struct GridMenuPlate;
 // The same with |groups| as the add item's sub-items (when the security is in no plate) in
-// place of every plate the watch-list lists.
+// place of every plate the watch-list lists, built from |layout| (null: "menu_layout/menu_hq.xml"),
+// which holds the three items and may add more that answer the same way.
 void ShowMenuHQWithGroups(DuiLib::CControlUI* owner, int16_t market, const std::string& code, const std::string& name,
-                          int x, int y, const std::vector<HQRowIndex>& selected, std::vector<GridMenuPlate> groups);
+                          int x, int y, const std::vector<HQRowIndex>& selected, std::vector<GridMenuPlate> groups,
+                          const wchar_t* layout = nullptr);

@@ -6,14 +6,18 @@
 
 #include "base/files/app_paths.h"
 #include "base/text/encoding.h"
+#include "charts/kline/kline_chart_panel.h"
 #include "data_center/security_id.h"
 #include "data_center/blocks/block_file_data.h"
 #include "data_center/store/ptdb_engine.h"
 #include "panels/market/common/sort_header_item.h"
 #include "panels/market/common/stock_detail_opener.h"
 #include "panels/market/common/stock_themes.h"
+#include "panels/market/kit/visible_time.h"
+#include "panels/market/longhubang/compound/seat_popup.h"
 #include "panels/market/picking/feeds/star_chart_file.h"
 #include "ui/grid/controls/grid_services.h"
+#include "shell/ui_signals.h"
 #include "src/logmgr/fw_log.h"
 #include "ui/controls/date_time_ex_ui.h"
 #include "ui/controls/list_controls_ui.h"
@@ -59,6 +63,12 @@ constexpr int kIndustryMenuDrop = 6;
 constexpr const wchar_t* kStarChartFolder = L"work/thmr2/";  // below the application data folder
 constexpr const wchar_t* kBlockPicked = L"block_menu_notify_set_block";
 constexpr const wchar_t* kCompoundUpdate = L"updatecompoundfiltercondition";
+constexpr const wchar_t* kExplainPlace = L"PCLHJJ";
+// The rows' menu: the quote menu's items and the stock's themes.
+constexpr const wchar_t* kRowMenuLayout = L"menu_layout/menu_zxsb_stock.xml";
+constexpr const wchar_t* kThemesItem = L"menu_check_tc";
+constexpr const wchar_t* kShowThemes = L"showsstc";
+constexpr const wchar_t* kFocusNotify = L"setlastestonliststockgridfocus";
 
 SortDialogRunner& DialogRunner() {
   static SortDialogRunner runner;
@@ -67,6 +77,14 @@ SortDialogRunner& DialogRunner() {
 constexpr int kHotConceptPickerWidth = 566;
 constexpr int kHotConceptPickerHeight = 420;
 constexpr const wchar_t* kStarChartRemoteFolder = L"/KData/sector_star_chart/";
+// The chart's day period, and the date that binds it to the newest bars.
+constexpr int kDayPeriod = 0;
+constexpr int kNewestDate = 0x7FFFFFFF;
+// The main window's states that take it off the screen.
+constexpr int kMainWndMinimised = 0;
+constexpr int kMainWndHidden = 3;
+// The lower area's title bar while the area is collapsed.
+constexpr int kCollapsedBarHeight = 30;
 
 bool BlockName(const std::string& code, std::wstring* name) {
   // The overload that gives the name alone answers true for a code the market lacks.
@@ -91,20 +109,32 @@ std::vector<SectorStarItem> ReadHotConcepts(const std::wstring& path) {
                                        });
 }
 
+// The security of a row of |list|; none for another control.
+bool RowStock(DuiLib::CListUI* list, DuiLib::CControlUI* control, data_center::structs::StkInfo* stock) {
+  auto* item = dynamic_cast<DuiLib::IListItemUI*>(control);
+  if (!list || !item || item->GetOwner() != static_cast<DuiLib::IListOwnerUI*>(list)) return false;
+  *stock = data_center::SecurityIDToStock(static_cast<int32_t>(std::wcstol(control->GetUserData().GetData(), nullptr, 10)));
+  return !stock->code.empty();
+}
+
 }  // namespace
 
 void SetSortDialogRunner(SortDialogRunner runner) { DialogRunner() = std::move(runner); }
 
-class MarketLongHuBangZxsbCompoundFilterPanel::WatchListFollower
+// The watch list's changes and the main window's states reach the page through this, so that
+// its slots go with the page.
+class MarketLongHuBangZxsbCompoundFilterPanel::SignalFollower
     : public sigslot::has_slots<sigslot::multi_threaded_local> {
  public:
-  explicit WatchListFollower(MarketLongHuBangZxsbCompoundFilterPanel* page) : page_(page) {
-    GetZxgStockChangedSignal().connect(this, &WatchListFollower::OnChanged);
+  explicit SignalFollower(MarketLongHuBangZxsbCompoundFilterPanel* page) : page_(page) {
+    GetZxgStockChangedSignal().connect(this, &SignalFollower::OnChanged);
+    GetMainWndStateSignal().connect(this, &SignalFollower::OnMainWndState);
   }
-  ~WatchListFollower() override { disconnect_all(); }
+  ~SignalFollower() override { disconnect_all(); }
 
  private:
   void OnChanged(int kind, int, int) { page_->OnWatchListChanged(kind); }
+  void OnMainWndState(int state, HWND window) { page_->OnMainWndStateChanged(state, window); }
   MarketLongHuBangZxsbCompoundFilterPanel* page_;
 };
 
@@ -123,9 +153,14 @@ DUI_ON_CLICK_CTRNAME(L"compound_filter_cancel_btn", MarketLongHuBangZxsbCompound
 DUI_ON_CLICK_CTRNAME(L"zxsb_search_btn", MarketLongHuBangZxsbCompoundFilterPanel::OnSearchClick)
 DUI_ON_CLICK_CTRNAME(L"zxsb_reset_btn", MarketLongHuBangZxsbCompoundFilterPanel::OnResetIndustry)
 DUI_ON_MSGTYPE(DUI_MSGTYPE_TEXTCHANGED, MarketLongHuBangZxsbCompoundFilterPanel::OnTextChanged)
+DUI_ON_CLICK_CTRNAME(L"lhb_btn_jump2detail", MarketLongHuBangZxsbCompoundFilterPanel::OnExplain)
+DUI_ON_CLICK_CTRNAME(L"lhb_zxsb_sub_ZoomIn_btn", MarketLongHuBangZxsbCompoundFilterPanel::OnZoomIn)
+DUI_ON_MSGTYPE(DUI_MSGTYPE_ITEMACTIVATE, MarketLongHuBangZxsbCompoundFilterPanel::OnItemActivate)
+DUI_ON_MSGTYPE(DUI_MSGTYPE_SETFOCUS, MarketLongHuBangZxsbCompoundFilterPanel::OnSetFocus)
 DUI_END_MESSAGE_MAP()
 
-MarketLongHuBangZxsbCompoundFilterPanel::MarketLongHuBangZxsbCompoundFilterPanel(const PageCreateContext& context)
+MarketLongHuBangZxsbCompoundFilterPanel::MarketLongHuBangZxsbCompoundFilterPanel(const PageCreateContext& context,
+                                                                                 market_common::DurationSeams seams)
     : KitPageWith(context, kLayout),
       list_replies_(ui_data::web_answers::GetLhbLastestOnListStock{},
                     [this](bool ok, const data_web_signal::GetLhbLastestOnListStockRsp& r) { OnStockList(ok, r); }),
@@ -138,15 +173,19 @@ MarketLongHuBangZxsbCompoundFilterPanel::MarketLongHuBangZxsbCompoundFilterPanel
               market_common::OpenStockDetailFromList(list_, market, WideToAnsi(code), WideToAnsi(name));
             },
             [this] { RefreshList(false); }),
-      watch_list_follower_(std::make_unique<WatchListFollower>(this)) {
+      duration_seams_(std::move(seams)),
+      signal_follower_(std::make_unique<SignalFollower>(this)) {
   RegisterSortHeaderItem();
   controller_.SetHandler(this);
+  menu_.SetMenuLayout(kRowMenuLayout);
 }
 
 MarketLongHuBangZxsbCompoundFilterPanel::~MarketLongHuBangZxsbCompoundFilterPanel() {
   alive_->page = nullptr;
-  watch_list_follower_.reset();
+  signal_follower_.reset();
   controller_.StopGetData();
+  // The chart holds the page as its listener; it goes with the control tree after this.
+  if (kchart_) kchart_->SetOwner(0);
 }
 
 std::vector<page_kit::RoleBinding> MarketLongHuBangZxsbCompoundFilterPanel::Roles() {
@@ -167,16 +206,27 @@ std::vector<page_kit::RoleBinding> MarketLongHuBangZxsbCompoundFilterPanel::Role
       page_kit::OptionalRole("hot_concepts", L"rmgnbk", &concept_option_),
       page_kit::OptionalRole("buy_list", L"list_buy_office", &buy_list_),
       page_kit::OptionalRole("sell_list", L"list_sell_office", &sell_list_),
+      page_kit::OptionalRole("kchart", L"kchart", &kchart_),
+      page_kit::OptionalRole("lower_area", L"bottom_layout", &lower_area_),
+      page_kit::OptionalRole("lower_bar", L"lhb_zxsb_sub_layout", &lower_bar_),
   };
 }
 
 bool MarketLongHuBangZxsbCompoundFilterPanel::OnCreated() {
   if (!GetManager()) return true;
   if (list_) BuildListHeader(list_->GetHeader());
+  if (lower_bar_) lower_bar_height_ = lower_bar_->GetFixedHeight();
+  if (kchart_) {
+    kchart_->SetPeriod(kDayPeriod);
+    kchart_->SetWatchListKeys(true);
+    kchart_->SetOwner(reinterpret_cast<intptr_t>(static_cast<IChartInfoChangedInterface*>(this)));
+  }
   // The combos show their "全部" from the start.
   for (DuiLib::CComboUI* combo : {limit_combo_, position_combo_})
     if (combo && combo->GetCurSel() < 0) combo->SelectItem(0, false);
   OnNotify.Add(this, [this](void* param) { return OnPageNotify(param); });
+  visible_time_ = page_kit::TimeVisibleSpans(*this, "lhjj", "zxsb", duration_seams_);
+  GetMainWndStateSignal().connect(visible_time_.get(), &page_kit::VisibleTimer::OnMainWndStateChanged);
   industry_menu_ = seasonal::MakeSeasonBlockMenu(GetManager()->GetPaintWindow(), this);
   if (industry_menu_) industry_menu_->SetCategories(seasonal::IndustryCategories());
   alive_->page = this;
@@ -438,11 +488,15 @@ void MarketLongHuBangZxsbCompoundFilterPanel::RefreshList(bool quotes_only) {
     FillRow(row, static_cast<int16_t>(stock.market), stock, list_->GetCount() - 1, false, stock.code, relation_);
   }
   sort_.Resort(list_);
-  for (int i = 0; i < list_->GetCount(); ++i) {
+  SelectFirstShownRow();
+}
+
+void MarketLongHuBangZxsbCompoundFilterPanel::SelectFirstShownRow() {
+  for (int i = 0; list_ && i < list_->GetCount(); ++i) {
     DuiLib::CControlUI* item = list_->GetItemAt(i);
     if (item && item->IsVisible()) {
       list_->SelectItem(i, false);
-      break;
+      return;
     }
   }
 }
@@ -453,6 +507,7 @@ void MarketLongHuBangZxsbCompoundFilterPanel::ShowRow(int index) {
   const data_center::structs::StkInfo stock =
       data_center::SecurityIDToStock(static_cast<int32_t>(std::wcstol(row->GetUserData().GetData(), nullptr, 10)));
   if (stock.code.empty()) return;
+  if (kchart_) kchart_->SetStock(stock.market, AnsiToWide(stock.code), true, kNewestDate, 0);
   SelectTab(seat_tab_, 1);
   if (seat_request_) seat_replies_.Forget(seat_request_);
   seat_request_ = DataWeb::GetInstance()->GetLhbLastestOnListStockBranch(current_day_, Utf8ToWide(stock.code),
@@ -503,6 +558,7 @@ void MarketLongHuBangZxsbCompoundFilterPanel::OnSelectChanged(DuiLib::TNotifyUI&
   auto* option = dynamic_cast<DuiLib::COptionUI*>(msg.pSender);
   if (!option) return;
   const std::wstring name = option->GetName().GetData();
+  if (name == L"op_bottom_switch") return ToggleLowerArea();
   if (option == concept_option_) return OnHotConceptOption(option->IsSelected());
   for (const OptionCriterion& o : kOptionCriteria)
     if (name == o.name) return SwitchAndRefresh(option->IsSelected(), o.id);
@@ -639,9 +695,27 @@ bool MarketLongHuBangZxsbCompoundFilterPanel::OnPageNotify(void* param) {
     SwitchAndRefresh(true, criterion::kCompound);
     return true;
   }
+  if (msg->sType == L"gridlist_menu" && msg->pSender == this) {
+    const auto* command = reinterpret_cast<const GridMenuCommand*>(msg->lParam);
+    // Posted: the themes window is modal, and the menu's answer returns first.
+    if (command && command->command == kThemesItem && GetManager()) {
+      GetManager()->SendNotify(
+          this, kShowThemes,
+          static_cast<WPARAM>(data_center::GetSecurityID(static_cast<int16_t>(command->market), command->code)), 0, true);
+      return true;
+    }
+  }
   menu_.SetList(list_);  // an answer changes the watch list only while the rows are shown
   if (menu_.OnNotify(*msg)) return true;
-  if (msg->sType == L"menu_check_tc" && msg->pSender == this) {
+  if (msg->sType == kFocusNotify && msg->pSender == this) {
+    // A page hidden again before the notification came leaves the focus where it is.
+    if (list_ && shown_) {
+      list_->SetFocus();
+      SelectFirstShownRow();
+    }
+    return true;
+  }
+  if (msg->sType == kShowThemes && msg->pSender == this) {
     ShowThemes(static_cast<int32_t>(msg->wParam));
     return true;
   }
@@ -651,12 +725,21 @@ bool MarketLongHuBangZxsbCompoundFilterPanel::OnPageNotify(void* param) {
   return true;
 }
 
+void MarketLongHuBangZxsbCompoundFilterPanel::OnItemActivate(DuiLib::TNotifyUI& msg) {
+  data_center::structs::StkInfo stock;
+  if (!RowStock(list_, msg.pSender, &stock)) return;
+  std::string name;
+  data_center::CPTDBEngine::GetInstance()->GetMarketCodeInfo(stock.market, stock.code, name);
+  market_common::OpenStockDetailFromList(list_, stock.market, stock.code, name);
+}
+
+void MarketLongHuBangZxsbCompoundFilterPanel::OnSetFocus(DuiLib::TNotifyUI&) {
+  if (industry_menu_) industry_menu_->Hide();
+}
+
 void MarketLongHuBangZxsbCompoundFilterPanel::OnItemRClick(DuiLib::TNotifyUI& msg) {
-  auto* item = dynamic_cast<DuiLib::IListItemUI*>(msg.pSender);
-  if (!list_ || !item || item->GetOwner() != static_cast<DuiLib::IListOwnerUI*>(list_)) return;
-  const data_center::structs::StkInfo stock =
-      data_center::SecurityIDToStock(static_cast<int32_t>(std::wcstol(msg.pSender->GetUserData().GetData(), nullptr, 10)));
-  if (stock.code.empty()) return;
+  data_center::structs::StkInfo stock;
+  if (!RowStock(list_, msg.pSender, &stock)) return;
   std::string name;
   data_center::CPTDBEngine::GetInstance()->GetMarketCodeInfo(stock.market, stock.code, name);
   menu_.Show(stock.market, stock.code, name, msg.ptMouse.x, msg.ptMouse.y,
@@ -686,14 +769,45 @@ void MarketLongHuBangZxsbCompoundFilterPanel::ShowThemes(int32_t security_id) {
   market_common::ShowThmrSstcFrame(manager ? manager->GetPaintWindow() : nullptr, stock.market, stock.code, name);
 }
 
+void MarketLongHuBangZxsbCompoundFilterPanel::OnExplain(DuiLib::TNotifyUI&) { explain_.Open(kExplainPlace); }
+
+void MarketLongHuBangZxsbCompoundFilterPanel::OnZoomIn(DuiLib::TNotifyUI&) {
+  ShowSeatPopup(GetManager() ? GetManager()->GetPaintWindow() : nullptr, buy_seats_, sell_seats_);
+}
+
+void MarketLongHuBangZxsbCompoundFilterPanel::ToggleLowerArea() {
+  if (!lower_area_ || !lower_bar_) return;
+  lower_area_->SetVisible(!lower_shown_);
+  lower_bar_->SetFixedHeight(lower_shown_ ? kCollapsedBarHeight : lower_bar_height_);
+  lower_shown_ = !lower_shown_;
+}
+
 void MarketLongHuBangZxsbCompoundFilterPanel::OnHeaderClick(DuiLib::TNotifyUI& msg) { sort_.OnHeaderClick(msg); }
 
 void MarketLongHuBangZxsbCompoundFilterPanel::OnShown() {
+  shown_ = true;
+  if (kchart_) kchart_->OnVisible(true);
   if (!first_load_) RequestList();
   controller_.StartGetData();
+  // Posted: the keys go to the rows once the page is laid out.
+  if (GetManager()) GetManager()->SendNotify(this, kFocusNotify, 0, 0, true);
 }
 
-void MarketLongHuBangZxsbCompoundFilterPanel::OnHidden() { controller_.StopGetData(); }
+void MarketLongHuBangZxsbCompoundFilterPanel::OnHidden() {
+  shown_ = false;
+  if (kchart_) kchart_->OnVisible(false);
+  controller_.StopGetData();
+  if (industry_menu_) industry_menu_->Hide();
+}
+
+void MarketLongHuBangZxsbCompoundFilterPanel::OnMainWndStateChanged(int state, HWND window) {
+  DuiLib::CPaintManagerUI* manager = GetManager();
+  if (!manager || manager->GetPaintWindow() != window || !shown_) return;
+  if (state == kMainWndMinimised || state == kMainWndHidden)
+    controller_.StopGetData();
+  else
+    controller_.StartGetData();
+}
 
 double MarketLongHuBangZxsbCompoundFilterPanel::GetQuoteValue(int16_t market, const std::string& code) {
   data_center::structs::HStockHq quote;

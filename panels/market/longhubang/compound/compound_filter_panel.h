@@ -1,11 +1,12 @@
 // MarketLongHuBangZxsbCompoundFilterPanel: sub-page 2 of the top-trader container. Every stock on
 // the top-trader list of one trading day (the date picker's), narrowed by the filter bar's
 // criteria (seats, stars, watch list, money flow, board kinds, limit-up and price position), in
-// the compound-filter rows; the selected stock's buying and selling seats below. Quote cells stay
-// live through the controller while the page is shown.
+// the compound-filter rows; the selected stock's buying and selling seats and its day K-line
+// below. Quote cells stay live through the controller while the page is shown.
 //
 // Only the reply to the newest request of each kind (list, seats) counts. Showing the page again
-// reloads the day, after the first load only.
+// reloads the day, after the first load only. The shown spans are reported as the visible time
+// of ("lhjj", "zxsb"); the quotes stop while the main window is minimised or hidden.
 //
 // Thread safety: UI thread only; the web replies arrive there.
 #pragma once
@@ -17,6 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "charts/kline/kline_defs.h"
+#include "panels/market/common/duration_report.h"
+#include "panels/market/common/function_explain.h"
 #include "panels/market/kit/kit_page.h"
 #include "panels/market/overview/stock_list_menu.h"
 #include "panels/market/picking/seasonal/season_block_menu.h"
@@ -29,6 +33,10 @@
 #include "shell/ui_data/web_answer_receiver.h"
 #include "webapi/web_records.h"
 
+class CKLineChartPanelUI;
+namespace page_kit {
+class VisibleTimer;
+}
 namespace DuiLib {
 class CDateTimeExUI;
 class CTabLayoutUI;
@@ -45,7 +53,8 @@ void SetSortDialogRunner(SortDialogRunner runner);
 class MarketLongHuBangZxsbCompoundFilterPanel : public page_kit::KitPageWith<>,
                                                 public IZxsbCriteriaHandler,
                                                 public IZxsbFilterHandle,
-                                                public IHqZxsbCompoundFilterHandlder {
+                                                public IHqZxsbCompoundFilterHandlder,
+                                                public IChartInfoChangedInterface {
  public:
   static constexpr uint16_t kSubType = 2;
   static constexpr const wchar_t* kLayout =
@@ -53,7 +62,9 @@ class MarketLongHuBangZxsbCompoundFilterPanel : public page_kit::KitPageWith<>,
       L"market_hushen_longhubang_zxsb_compound_filter_panel.xml";
   static constexpr const wchar_t* kNoIndustry = L"行业名称";
 
-  explicit MarketLongHuBangZxsbCompoundFilterPanel(const PageCreateContext& context);
+  // |seams|: the clock and sender of its visible-time reports.
+  explicit MarketLongHuBangZxsbCompoundFilterPanel(const PageCreateContext& context,
+                                                   market_common::DurationSeams seams = market_common::DefaultDurationSeams());
   ~MarketLongHuBangZxsbCompoundFilterPanel() override;
 
   // Page states: 0 list, 1 loading, 2 the header with the no-data tip over the list, 3 failed.
@@ -74,6 +85,7 @@ class MarketLongHuBangZxsbCompoundFilterPanel : public page_kit::KitPageWith<>,
   const ZxsbCriteriaSet& criteria() const { return criteria_; }
   int64_t list_request_id() const { return list_request_; }
   int64_t star_chart_request_id() const { return star_chart_request_; }
+  int64_t explain_request_id() const { return explain_.request_id(); }
   // The hot concepts of the shown day, by rank, as the picker gets them.
   const std::vector<SectorStarItem>& hot_concepts() const { return hot_concepts_; }
   // The hot-concept picker, made on first use; null before.
@@ -88,6 +100,9 @@ class MarketLongHuBangZxsbCompoundFilterPanel : public page_kit::KitPageWith<>,
   bool IsSecondLatestDate() override { return relation_ == DateRelation::kSecondLatest; }
   double GetQuoteValue(int16_t market, const std::string& code) override;
   void OnQuotesUpdated() override { RefreshList(true); }
+  // IChartInfoChangedInterface: the chart follows the rows; nothing follows the chart.
+  void OnChartInfoChanged() override {}
+  void OnChartPeriodChanged(int) override {}
   // IZxsbFilterHandle: the confirmed conditions of the sort dialog; they take effect on the
   // posted "updatecompoundfiltercondition".
   void OnFilterConditions(const std::vector<ZxsbSortRule>& conditions) override;
@@ -111,6 +126,8 @@ class MarketLongHuBangZxsbCompoundFilterPanel : public page_kit::KitPageWith<>,
   // Enabled while the day's next day has figures; else unchecked, disabled and its criterion off.
   void FollowRelationInNextDayOption();
   void ShowRow(int index);
+  // Selects the first row the criteria let through, which shows its stock below.
+  void SelectFirstShownRow();
   void FillSeats(DuiLib::CContainerUI* list, const std::vector<data_web_signal::LhbBranch>& seats);
   void SelectTab(DuiLib::CTabLayoutUI* tab, int page);
   void SwitchAndRefresh(bool on, int id);
@@ -132,7 +149,17 @@ class MarketLongHuBangZxsbCompoundFilterPanel : public page_kit::KitPageWith<>,
   bool OnPageNotify(void* param);
   void OnItemRClick(DuiLib::TNotifyUI& msg);
   void OnWatchListChanged(int kind);
+  // The main window minimised or hidden stops the quotes of a shown page; any other state
+  // starts them again.
+  void OnMainWndStateChanged(int state, HWND window);
   void OnIndustryButton(DuiLib::TNotifyUI& msg);
+  void OnExplain(DuiLib::TNotifyUI& msg);
+  void OnZoomIn(DuiLib::TNotifyUI& msg);
+  // A row activated (double-click or Enter) opens its stock's detail page over the shown rows.
+  void OnItemActivate(DuiLib::TNotifyUI& msg);
+  void OnSetFocus(DuiLib::TNotifyUI& msg);
+  // "op_bottom_switch": collapses the seats and the chart to their title bar, or opens them.
+  void ToggleLowerArea();
   void ShowThemes(int32_t security_id);
   void SetIndustryButton(const std::wstring& text);
 
@@ -156,6 +183,12 @@ class MarketLongHuBangZxsbCompoundFilterPanel : public page_kit::KitPageWith<>,
   DuiLib::COptionUI* concept_option_ = nullptr;
   DuiLib::CContainerUI* buy_list_ = nullptr;
   DuiLib::CContainerUI* sell_list_ = nullptr;
+  CKLineChartPanelUI* kchart_ = nullptr;
+  DuiLib::CControlUI* lower_area_ = nullptr;
+  DuiLib::CControlUI* lower_bar_ = nullptr;
+  bool lower_shown_ = true;
+  // The title bar's height in the layout, which it gets back when the area opens again.
+  int lower_bar_height_ = 0;
 
   int32_t current_day_ = 0;
   int32_t second_latest_ = 0;
@@ -185,11 +218,15 @@ class MarketLongHuBangZxsbCompoundFilterPanel : public page_kit::KitPageWith<>,
   ui_data::WebAnswerReceiver<data_web_signal::HttpRequestFileCDNFirstRsp> star_chart_replies_;
   // The rows' right-click menu: the watch list's add and delete, with their refusals.
   market_overview::StockListMenu menu_;
-  // The watch list's changes reach the page through this, so that its slot goes with the page.
+  // The page's explanation link, opened in the browser when it is a web link.
+  market_common::FunctionExplainOpener explain_;
   // The industry menu by pinyin initial; none without an installed menu creator.
   std::unique_ptr<seasonal::SeasonBlockMenu> industry_menu_;
-  class WatchListFollower;
-  std::unique_ptr<WatchListFollower> watch_list_follower_;
+  market_common::DurationSeams duration_seams_;
+  std::shared_ptr<page_kit::VisibleTimer> visible_time_;
+  bool shown_ = false;
+  class SignalFollower;
+  std::unique_ptr<SignalFollower> signal_follower_;
   // Last: its window goes before the page's controls, the anchor among them.
   std::unique_ptr<PopupWindowRMGN> hot_picker_;
 };

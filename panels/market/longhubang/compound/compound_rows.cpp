@@ -16,6 +16,7 @@
 #include "data_center/store/quote_fields.h"
 #include "panels/market/common/list_header_sort.h"
 #include "panels/market/common/row_cells.h"
+#include "panels/market/longhubang/compound/fixed_text.h"
 #include "panels/market/longhubang/compound/seat_name_width.h"
 #include "ui/controls/list_controls_ui.h"
 #include "ui/grid/controls/grid_services.h"
@@ -56,9 +57,8 @@ constexpr const wchar_t* kDashes = L"---";
 bool Missing(double v) { return v == kInvalidDouble; }
 
 std::wstring Percent(double value) {
-  wchar_t text[64];
-  std::swprintf(text, 64, L"%.2f%%", value);
-  std::wstring out = text;
+  std::wstring out = FixedText(2, value);
+  out += L'%';
   StripLeadingMinusZero(out);
   return out;
 }
@@ -95,20 +95,61 @@ void ShowAmount(const Cell& cell, double amount, DWORD colour) {
   cell.Value(Float(amount / 10000.0));
 }
 
-// A quote cell: every live batch refills every row's four quote cells, so each is looked for
-// first where it was in the last row (one name compare instead of a walk of the row).
-DuiLib::CLabelUI* QuoteLabel(const RowCells& cells, CListContainerElementExUI* row, const wchar_t* name, int* hint) {
-  if (*hint >= 0 && *hint < row->GetCount()) {
-    DuiLib::CControlUI* at = row->GetItemAt(*hint);
-    if (at->HasName(name)) return dynamic_cast<DuiLib::CLabelUI*>(at);
+// One cell of the stock row, by name. Every live batch refills every row's quote cells, and every
+// refresh of the list every row's cells, so a cell is looked for first where it was in the last
+// row. A cell found by its name keeps the address of its RowCell as its tag, which nothing else
+// sets on a row's cells: the next row's fill knows the cell by the tag, which lies beside the text
+// the fill writes anyway, where comparing the name would read the name's own memory, a read apart
+// for every cell of every row.
+class RowCell {
+ public:
+  constexpr explicit RowCell(const wchar_t* name) : name_(name) {}
+  RowCell(const RowCell&) = delete;
+  RowCell& operator=(const RowCell&) = delete;
+
+  // The row's label of the name: the row's own child of the name (found where the last row had
+  // it, or by a walk of the row's children), else one deeper in the row; null when it has none.
+  DuiLib::CLabelUI* In(const RowCells& cells, CListContainerElementExUI* row) {
+    const UINT_PTR mark = reinterpret_cast<UINT_PTR>(this);
+    if (hint_ >= 0 && hint_ < row->GetCount()) {
+      DuiLib::CControlUI* at = row->GetItemAt(hint_);
+      // Only a label is ever marked.
+      if (at->GetTag() == mark) return static_cast<DuiLib::CLabelUI*>(at);
+      if (at->HasName(name_)) return Marked(dynamic_cast<DuiLib::CLabelUI*>(at));
+    }
+    DuiLib::CLabelUI* own = cells.OwnLabel(name_, &hint_);
+    return own ? Marked(own) : cells.Label(name_);
   }
-  DuiLib::CLabelUI* found = cells.OwnLabel(name, hint);
-  return found ? found : cells.Label(name);
-}
+
+ private:
+  DuiLib::CLabelUI* Marked(DuiLib::CLabelUI* label) {
+    if (label) label->SetTag(reinterpret_cast<UINT_PTR>(this));
+    return label;
+  }
+
+  const wchar_t* name_;
+  int hint_ = -1;
+};
+
+// The cells a fill looks for, each with its place in the last row.
+struct StockRowCells {
+  RowCell rate{L"rate"}, price{L"price"}, turnover{L"turn_over_rate"}, next_day{L"next_day_main_net_in"};
+  RowCell index{L"index"}, code{L"code"}, name{L"name"}, buy_seat{L"buy_seat"}, seat_net_buy{L"seat_net_buy"},
+      star{L"star"}, watched{L"zx"}, buy_rate{L"buy_rate"}, industry{L"hy_catefory"}, concepts{L"gn_catefory"},
+      amount{L"amount"}, buy{L"buy"}, sell{L"sell"}, kind{L"sb_type"}, limit_up{L"limit_up_tag"},
+      high_low{L"hign_low_tag"};
+};
+StockRowCells stock_cells;
 
 void FillQuoteCells(const RowCells& cells, CListContainerElementExUI* row, int16_t market, const std::string& code,
                     DateRelation relation) {
-  static int rate_at = -1, price_at = -1, turnover_at = -1, next_day_at = -1;
+  // The cells first, one after another: the first batch to a row finds them by name, and
+  // side by side those reads overlap instead of waiting one by one between the figures.
+  DuiLib::CLabelUI* const rate_label = stock_cells.rate.In(cells, row);
+  DuiLib::CLabelUI* const price_label = stock_cells.price.In(cells, row);
+  DuiLib::CLabelUI* const turnover_label = stock_cells.turnover.In(cells, row);
+  DuiLib::CLabelUI* const next_day_label =
+      relation == DateRelation::kSecondLatest ? stock_cells.next_day.In(cells, row) : nullptr;
   data_center::CPTDBEngine* store = data_center::CPTDBEngine::GetInstance();
   // Only the figures shown: a whole quote is a few kilobytes, copied for every row of every
   // batch. A stock the store does not quote reads as the empty quote.
@@ -127,7 +168,7 @@ void FillQuoteCells(const RowCells& cells, CListContainerElementExUI* row, int16
   const double price = quote.dNowPrice;
   const bool no_price = price < kTiny || Missing(price);
 
-  const Cell rate{row, QuoteLabel(cells, row, L"rate", &rate_at), column::kChange};
+  const Cell rate{row, rate_label, column::kChange};
   if (price < kTiny || Missing(quote.dChangePercent) || suspended) {
     rate.Show(kDashes, kGrey);
     rate.Value(Float(0.0));
@@ -136,24 +177,25 @@ void FillQuoteCells(const RowCells& cells, CListContainerElementExUI* row, int16
     rate.Value(Float(quote.dChangePercent));
   }
 
-  const Cell last{row, QuoteLabel(cells, row, L"price", &price_at), column::kPrice};
-  if (last.label) last.label->SetBkColor(0);
+  const Cell last{row, price_label, column::kPrice};
+  DWORD tick_colour = 0;  // none but for a tick change of a traded stock
   if (no_price) {
     last.Show(kDashes, kGrey);
     last.Value(Float(0.0));
   } else if (suspended) {
     const bool has_close = !Missing(quote.dPreClose);
-    last.Show(has_close ? FormatDecimal(decimals, quote.dPreClose) : kDashes, kGrey);
+    last.Show(has_close ? FixedText(decimals, quote.dPreClose) : kDashes, kGrey);
     last.Value(Float(has_close ? quote.dPreClose : 0.0));
   } else {
-    last.Show(FormatDecimal(decimals, price), SignColour(quote.dChange, kLightGrey));
+    last.Show(FixedText(decimals, price), SignColour(quote.dChange, kLightGrey));
     last.Value(Float(price));
     // A tick change the quote does not carry is no change.
     const double tick = Missing(quote.dTickChange) ? 0 : quote.dTickChange;
-    if (last.label) last.label->SetBkColor(tick > kTiny ? kRisingTick : tick < -kTiny ? kFallingTick : 0);
+    tick_colour = tick > kTiny ? kRisingTick : tick < -kTiny ? kFallingTick : 0;
   }
+  if (last.label) last.label->SetBkColor(tick_colour);
 
-  const Cell turnover{row, QuoteLabel(cells, row, L"turn_over_rate", &turnover_at), column::kTurnoverRate};
+  const Cell turnover{row, turnover_label, column::kTurnoverRate};
   if (price < kTiny || Missing(quote.depth.dTurnoverRate) || suspended) {
     turnover.Show(kDashes, kGrey);
     turnover.Value(Float(0.0));
@@ -163,7 +205,7 @@ void FillQuoteCells(const RowCells& cells, CListContainerElementExUI* row, int16
   }
 
   if (relation == DateRelation::kSecondLatest) {
-    const Cell next{row, QuoteLabel(cells, row, L"next_day_main_net_in", &next_day_at), column::kNextDayMainNet};
+    const Cell next{row, next_day_label, column::kNextDayMainNet};
     const double v = quote.mfFlow.dFlowTotal;
     if (Missing(v)) {
       next.Show(kDashes, kNextDayMissing);
@@ -235,17 +277,17 @@ void FillRecordCells(const RowCells& cells, CListContainerElementExUI* row, int1
   row->SetUserData(std::to_wstring(data_center::GetSecurityID(market, code)).c_str());
   row->SetTag(static_cast<UINT_PTR>(stock.waveType));
   row->SetCustomAttribute(L"id", std::to_wstring(stock.index).c_str());
-  if (DuiLib::CLabelUI* index = cells.Label(L"index")) index->SetText(std::to_wstring(position + 1).c_str());
+  if (DuiLib::CLabelUI* index = stock_cells.index.In(cells, row)) index->SetText(std::to_wstring(position + 1).c_str());
 
   const DWORD stock_colour = watched ? kWatchedCyan : kCodeYellow;
-  const Cell code_cell{row, cells.Label(L"code"), column::kCode};
+  const Cell code_cell{row, stock_cells.code.In(cells, row), column::kCode};
   code_cell.Show(AnsiToWide(code), stock_colour);
   code_cell.Text(AnsiToWide(code));
-  const Cell name{row, cells.Label(L"name"), column::kName};
+  const Cell name{row, stock_cells.name.In(cells, row), column::kName};
   name.Show(AnsiToWide(stock.name), stock_colour);
   name.Text(AnsiToWide(stock.name));
 
-  const Cell seats{row, cells.Label(L"buy_seat"), column::kBuySeat};
+  const Cell seats{row, stock_cells.buy_seat.In(cells, row), column::kBuySeat};
   if (seats.label) {
     seats.label->SetShowHtml(true);
     int weight = 0;
@@ -256,46 +298,46 @@ void FillRecordCells(const RowCells& cells, CListContainerElementExUI* row, int1
 
   FillFollowedSeats(cells, row, stock.seatNameList);
 
-  const Cell net{row, cells.Label(L"seat_net_buy"), column::kSeatNetBuy};
+  const Cell net{row, stock_cells.seat_net_buy.In(cells, row), column::kSeatNetBuy};
   net.Show(FormatNumberWithUnit(stock.allNetDealAmt), SignColour(stock.allNetDealAmt, kGrey));
   net.Value(Float(stock.allNetDealAmt / 10000.0));
 
-  if (DuiLib::CLabelUI* star = cells.Label(L"star")) {
+  if (DuiLib::CLabelUI* star = stock_cells.star.In(cells, row)) {
     static const wchar_t* const kStars[] = {L"---", L"一星", L"二星", L"三星"};
     star->SetText(kStars[stock.starType <= 0 ? 0 : stock.starType >= 3 ? 3 : stock.starType]);
   }
 
-  const Cell zx{row, cells.Label(L"zx"), column::kWatched};
+  const Cell zx{row, stock_cells.watched.In(cells, row), column::kWatched};
   if (zx.label) zx.label->SetText(watched ? L"√" : kDashes);
   zx.Value(Int(watched ? 1 : 0));
 
   // The share of the day's turnover the listed buyers bought; none without a turnover.
   const double bought_share =
       stock.buyAllMoney > 0 && stock.tradeMoney > 0 ? stock.buyAllMoney / stock.tradeMoney : 0.0;
-  const Cell buy_rate{row, cells.Label(L"buy_rate"), column::kBuyRate};
+  const Cell buy_rate{row, stock_cells.buy_rate.In(cells, row), column::kBuyRate};
   if (buy_rate.label) buy_rate.label->SetText(Percent(bought_share * 100).c_str());
   buy_rate.Value(Float(bought_share * 100));
 
   const std::wstring industry = GetStockIndustryText(market, code);
-  const Cell industry_cell{row, cells.Label(L"hy_catefory"), column::kIndustry};
+  const Cell industry_cell{row, stock_cells.industry.In(cells, row), column::kIndustry};
   if (industry_cell.label) industry_cell.label->SetText(industry.c_str());
   industry_cell.Text(industry);
   const std::wstring concepts = GetStockConceptText(market, code);
-  const Cell concept_cell{row, cells.Label(L"gn_catefory"), column::kConcept};
+  const Cell concept_cell{row, stock_cells.concepts.In(cells, row), column::kConcept};
   if (concept_cell.label) concept_cell.label->SetText(concepts.c_str());
   concept_cell.Text(concepts);
 
-  ShowAmount(Cell{row, cells.Label(L"amount"), column::kAmount}, stock.tradeMoney, kAmountColour);
-  ShowAmount(Cell{row, cells.Label(L"buy"), column::kBuy}, stock.buyAllMoney, kRed);
-  ShowAmount(Cell{row, cells.Label(L"sell"), column::kSell}, stock.sellAllMoney, kGreen);
+  ShowAmount(Cell{row, stock_cells.amount.In(cells, row), column::kAmount}, stock.tradeMoney, kAmountColour);
+  ShowAmount(Cell{row, stock_cells.buy.In(cells, row), column::kBuy}, stock.buyAllMoney, kRed);
+  ShowAmount(Cell{row, stock_cells.sell.In(cells, row), column::kSell}, stock.sellAllMoney, kGreen);
 
   const std::wstring wave = AnsiToWide(stock.waveName);
-  const Cell kind{row, cells.Label(L"sb_type"), column::kListingKind};
+  const Cell kind{row, stock_cells.kind.In(cells, row), column::kListingKind};
   kind.Show(wave, kWatchedCyan);
   if (kind.label) kind.label->SetToolTip(wave.c_str());
   kind.Text(wave);
 
-  const Cell limit{row, cells.Label(L"limit_up_tag"), column::kLimitUp};
+  const Cell limit{row, stock_cells.limit_up.In(cells, row), column::kLimitUp};
   if (stock.continueLimitDays == 0) {
     limit.Show(L"--", kLightGrey);
   } else if (stock.continueLimitDays == 1) {
@@ -307,7 +349,7 @@ void FillRecordCells(const RowCells& cells, CListContainerElementExUI* row, int1
   }
   limit.Value(Int(stock.continueLimitDays));
 
-  const Cell position_cell{row, cells.Label(L"hign_low_tag"), column::kHighLow};
+  const Cell position_cell{row, stock_cells.high_low.In(cells, row), column::kHighLow};
   switch (stock.highAndLow) {
     case 0: position_cell.Show(L"其他", kLightGrey); break;
     case 1: position_cell.Show(L"低位", kWatchedCyan); break;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data_center/store/ptdb_engine.h"
+#include "panels/market/longhubang/compound/zxsb_store_pass.h"
 
 namespace longhubang {
 namespace {
@@ -35,18 +36,50 @@ double SortRuleValue(int32_t column, const LhbOnListStock& row) {
   }
 }
 
+std::vector<double> SortRuleValues(int32_t column, const ZxsbRows& rows) {
+  std::vector<double> values(rows.size(), kMissingValue);
+  switch (column) {
+    case 2:
+    case 4:
+      for (size_t i = 0; i < rows.size(); ++i) values[i] = SortRuleValue(column, rows[i]);
+      return values;
+    case 0:
+    case 1:
+    case 3: {
+      using data_center::QuoteField;
+      const QuoteField field =
+          column == 0 ? QuoteField::kChangePercent : column == 1 ? QuoteField::kTurnoverRate : QuoteField::kMoneyFlow;
+      // A stock the store does not quote reads as the empty quote, as a whole copy leaves it.
+      static const data_center::structs::HStockHq kNoQuote;
+      ReadStoreRecords(rows, data_center::QuoteFieldSet{field}, false,
+                       [&](size_t i, const data_center::StockFilterRecord& record) {
+                         const data_center::structs::HStockHq& q = record.quote ? *record.quote : kNoQuote;
+                         values[i] = column == 0 ? q.dChangePercent : column == 1 ? q.depth.dTurnoverRate
+                                                                                  : q.mfFlow.dFlowTotal;
+                       });
+      return values;
+    }
+    default: return values;
+  }
+}
+
 ZxsbRows LhbZxsbCriteriaCompoundFilter::Filter(ZxsbRows& rows) {
-  ZxsbRows result;
-  if (rules_.empty()) return result;
+  if (rules_.empty()) return {};
   ZxsbRows& working = rows;
+  bool first = true;
   for (const ZxsbSortRule& rule : rules_) {
-    if (rule.count <= 0) return result;
+    if (rule.count <= 0) {
+      if (first) return {};
+      break;
+    }
+    first = false;
     if (!working.empty()) {
+      const std::vector<double> values = SortRuleValues(rule.column, working);
       std::vector<SortKey> present;
       std::vector<size_t> missing;
       present.reserve(working.size());
       for (size_t i = 0; i < working.size(); ++i) {
-        const double v = SortRuleValue(rule.column, working[i]);
+        const double v = values[i];
         if (v == kMissingValue) missing.push_back(i);
         else present.push_back({i, v});
       }
@@ -54,19 +87,20 @@ ZxsbRows LhbZxsbCriteriaCompoundFilter::Filter(ZxsbRows& rows) {
       std::sort(present.begin(), present.end(), [ascending](const SortKey& a, const SortKey& b) {
         return ascending ? a.value < b.value : a.value > b.value;
       });
+      size_t n = static_cast<size_t>(rule.count);
+      if (Percentage(rule.kind)) n = working.size() * static_cast<size_t>(rule.count) / 100u;
+      n = std::min(n, working.size());
+      // Only the first n rows of the ranking go on: the others are not moved.
       ZxsbRows ranked;
-      ranked.reserve(working.size());
-      for (const SortKey& key : present) ranked.push_back(std::move(working[key.position]));
-      for (size_t i : missing) ranked.push_back(std::move(working[i]));
+      ranked.reserve(n);
+      for (size_t k = 0; k < n; ++k) {
+        const size_t from = k < present.size() ? present[k].position : missing[k - present.size()];
+        ranked.push_back(std::move(working[from]));
+      }
       working = std::move(ranked);
     }
-    size_t n = static_cast<size_t>(rule.count);
-    if (Percentage(rule.kind)) n = working.size() * static_cast<size_t>(rule.count) / 100u;
-    n = std::min(n, working.size());
-    result.assign(working.begin(), working.begin() + static_cast<std::ptrdiff_t>(n));
-    working = result;
   }
-  return result;
+  return std::move(working);
 }
 
 }  // namespace longhubang

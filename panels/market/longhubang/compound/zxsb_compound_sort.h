@@ -2,7 +2,7 @@
 // the rule before kept by one quantity and keeping its first N rows (or N percent of them). A row
 // whose quantity is missing never ranks ahead of one that has it, in either direction.
 //
-// Thread safety: UI thread only (the quote store is read per row and rule).
+// Thread safety: UI thread only (the quote store is read once a rule).
 #pragma once
 
 #include <cstdint>
@@ -23,13 +23,16 @@ struct ZxsbSortRule {
 
 // The quantity |column| of |row|; kMissingValue when it has none.
 double SortRuleValue(int32_t column, const data_web_signal::LhbOnListStock& row);
+// SortRuleValue of every row, in order, with one read of the store for the whole list.
+std::vector<double> SortRuleValues(int32_t column, const ZxsbRows& rows);
 
 class LhbZxsbCriteriaCompoundFilter : public LhbZxsbCriteria {
  public:
   void SetRules(std::vector<ZxsbSortRule> rules) { rules_ = std::move(rules); }
   const std::vector<ZxsbSortRule>& rules() const { return rules_; }
-  // Ranks |rows| in place by each rule in turn. Empty without rules; a rule of count 0 or less
-  // ends the cascade with what the rules before it kept (nothing when it is the first).
+  // Ranks |rows| by each rule in turn and returns what the last rule kept, taken out of |rows|.
+  // Empty without rules; a rule of count 0 or less ends the cascade with what
+  // the rules before it kept (nothing when it is the first).
   ZxsbRows Filter(ZxsbRows& rows) override;
 
  private:

@@ -1,6 +1,7 @@
 // The criteria of the compound-filter page of the top-trader list: each turns a list of listed
-// stocks into copies of those that pass its rule, in input order (only the compound sort,
-// LhbZxsbCriteriaCompoundFilter, reorders). The page owns its criteria, sets their selections
+// stocks into those that pass its rule, in input order (only the compound sort,
+// LhbZxsbCriteriaCompoundFilter, reorders). The passing rows are taken out of the list given,
+// which is left unspecified: a caller that needs it again passes a copy. The page owns its criteria, sets their selections
 // and lists, and runs the active ones in turn, each on the one before's output.
 //
 // Selections follow the page's options: star 1..3 ("三星" meaning three or more), limit board

@@ -52,16 +52,18 @@ bool ZxsbCriteriaSet::IsOn(int id) const { return std::find(active_.begin(), act
 
 ZxsbRows ZxsbCriteriaSet::Apply(const ZxsbRows& all) const {
   if (active_.empty()) return all;
+  // One copy of the day; each criterion takes its passing rows out of the one before's.
   ZxsbRows work = all;
-  ZxsbRows result;
+  bool ran = false;
   for (int id : active_) {
     auto found = criteria_.find(id);
     if (found == criteria_.end()) continue;
-    result = found->second->Filter(work);
-    if (result.empty()) break;
-    work = result;
+    ran = true;
+    work = found->second->Filter(work);
+    if (work.empty()) break;
   }
-  return result;
+  if (!ran) return {};
+  return work;
 }
 
 }  // namespace longhubang

@@ -1,6 +1,7 @@
 // The fixture of the top-trader sub-page tests: the page fixture over the seeded market with
-// the web service's top-trader replies made from it, page 50 registered, the web control the
-// recording one (recording_web.h), and the sub-page of |SubPage|::kSubType opened in it.
+// the web service's top-trader replies made from it, page 50 registered (with the sub-pages of
+// SubPages, the program's own unless a fixture makes its own), the web control the recording
+// one (recording_web.h), and the sub-page of |SubPage|::kSubType opened in it.
 #pragma once
 
 #include <string>
@@ -49,8 +50,13 @@ class SubPageTest : public qrvl_testing::SeededMarketPageFixture {
   }
   void Click(SubPage* page, const wchar_t* name) { Notify(page, name, DUI_MSGTYPE_CLICK); }
 
-  page_kit::ScopedPageRegistration page_{longhubang::MarketLongHuBangPanel::kType,
-                                         page_kit::KitPageCreator<longhubang::MarketLongHuBangPanel>()};
+  // The creators of page 50's sub-pages; null: the program's own.
+  virtual longhubang::SubPageCreators SubPages() { return nullptr; }
+
+  page_kit::ScopedPageRegistration page_{
+      longhubang::MarketLongHuBangPanel::kType, [this](const PageCreateContext& context) -> std::unique_ptr<IMarketPage> {
+        return std::make_unique<longhubang::MarketLongHuBangPanel>(context, SubPages());
+      }};
 };
 
 }  // namespace longhubang_test

@@ -7,15 +7,22 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "base/text/encoding.h"
+#include "charts/kline/kline_chart_panel.h"
+#include "charts/kline/kline_controls.h"
 #include "data_center/security_id.h"
 #include "data_center/store/ptdb_engine.h"
 #include "panels/market/common/row_cells.h"
 #include "panels/market/longhubang/compound/compound_filter_panel.h"
+#include "charts/kline/marks/long_hu_bang_frames.h"
+#include "panels/market/longhubang/compound/seat_popup.h"
 #include "panels/market/longhubang/compound/zxsb_criteria.h"
+#include "panels/market/longhubang/compound/tests/board_frames.h"
+#include "testing/another_window.h"
 #include "panels/market/longhubang/tests/sub_page_test.h"
 #include "platform/gdi.h"
 #include "testing/market/calendar.h"
@@ -32,6 +39,8 @@
 #include "ui/grid/controls/menu_hq.h"
 #include "ui/grid/controls/tests/grid_fakes.h"
 #include "ui/grid/controls/zxg_refusal.h"
+#include "shell/tests/stand_in_opener.h"
+#include "shell/ui_data/web_answer_receiver.h"
 #include "shell/ui_signals.h"
 #include "panels/market/common/stock_themes.h"
 #include "webapi/web_signal_hubs.h"
@@ -48,6 +57,7 @@ class CompoundFilterPanelTest : public SubPageTest<MarketLongHuBangZxsbCompoundF
  protected:
   void SetUp() override {
     SubPageTest::SetUp();
+    RegisterKLineChartControls();
     // The pinyin tables are resources of the pack, read once by the process on the first name
     // that needs them: every page test has them, whichever runs first.
     platform::respack::SetPackPath(L"QRVLRes.dll", QRVL_RES_PAK);
@@ -58,6 +68,7 @@ class CompoundFilterPanelTest : public SubPageTest<MarketLongHuBangZxsbCompoundF
   }
   void TearDown() override {
     longhubang::SetSortDialogRunner(nullptr);
+    longhubang::SetSeatPopupRunner(nullptr);
     DuiLib::SetTradeDaysProvider({});
     platform::respack::SetPackPath(L"QRVLRes.dll", "");
     SubPageTest::TearDown();
@@ -84,6 +95,22 @@ class CompoundFilterPanelTest : public SubPageTest<MarketLongHuBangZxsbCompoundF
     std::vector<std::string> codes;
     for (const auto& r : rows) codes.push_back(r.code);
     return codes;
+  }
+  // The security the chart shows, as the row's code cell reads it; "" for none.
+  static std::string ChartCode(MarketLongHuBangZxsbCompoundFilterPanel* page) {
+    auto* chart = Of<CKLineChartPanelUI>(page, "kchart");
+    if (!chart) return "<no chart>";
+    int16_t market = -1;
+    std::wstring code;
+    chart->GetStock(&market, &code);
+    return WideToUtf8(code);
+  }
+  // The code of the selected row; "" for none.
+  static std::string SelectedCode(MarketLongHuBangZxsbCompoundFilterPanel* page) {
+    auto* list = Of<DuiLib::CListUI>(page, "list");
+    CListContainerElementExUI* row = list ? AsListRowEx(list->GetItemAt(list->GetCurSel())) : nullptr;
+    DuiLib::CLabelUI* code = row ? market_common::RowCells(row).Label(L"code") : nullptr;
+    return code ? WideToUtf8(code->GetText().str()) : "";
   }
   size_t ListRequests() { return web_service().RequestsFor("IDR_URL_GET_LHB_ZXSB_STOCK").size(); }
   // Picks |day| in the date picker as the user does.
@@ -121,6 +148,41 @@ TEST_F(CompoundFilterPanelTest, TheLatestDaysStocksShowInReplyOrderWithEveryFilt
   const auto seats = web_service().RequestsFor("IDR_URL_GET_LHB_ZXSB_STOCK_BRANCH");
   ASSERT_FALSE(seats.empty());
   EXPECT_NE(std::string::npos, seats.back().target.find("tradedate=" + std::to_string(page->current_day())));
+}
+
+// The chart below the rows shows the selected row's stock on the day period, whether the user
+// picks the row or a filter moves the selection to the first row that passes.
+TEST_F(CompoundFilterPanelTest, TheChartFollowsTheSelectedRowsSecurity) {
+  MarketLongHuBangZxsbCompoundFilterPanel* page = OpenLoaded();
+  ASSERT_NE(nullptr, page);
+  auto* chart = Of<CKLineChartPanelUI>(page, "kchart");
+  ASSERT_NE(nullptr, chart);
+  EXPECT_EQ(0, chart->Bars().Period()) << "the day K-line";
+  ASSERT_FALSE(SelectedCode(page).empty());
+  EXPECT_EQ(SelectedCode(page), ChartCode(page));
+  auto* list = Of<DuiLib::CListUI>(page, "list");
+  ASSERT_GE(list->GetCount(), 3);
+  for (int pick : {2, 1}) {
+    SCOPED_TRACE(pick);
+    list->SelectItem(pick, false);
+    const std::string code = SelectedCode(page);
+    EXPECT_EQ(code, ChartCode(page));
+    int16_t market = -1;
+    std::wstring wide;
+    chart->GetStock(&market, &wide);
+    const data_center::structs::StkInfo row = data_center::SecurityIDToStock(
+        static_cast<int32_t>(std::wcstol(list->GetItemAt(pick)->GetUserData().GetData(), nullptr, 10)));
+    EXPECT_EQ(row.market, market);
+  }
+  // A filter that hides the selected row selects the first row that passes, and the chart goes
+  // with it.
+  const std::string before = ChartCode(page);
+  SetOption(page, L"op_remove_kcb", true);
+  SetOption(page, L"op_remove_cyb", true);
+  const std::vector<std::string> shown = VisibleCodes(page);
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.front(), SelectedCode(page));
+  EXPECT_EQ(shown.front(), ChartCode(page)) << "was " << before;
 }
 
 TEST_F(CompoundFilterPanelTest, PickedDaysAskTheirListAndSetTheNextDayOption) {
@@ -406,12 +468,198 @@ TEST_F(CompoundFilterPanelTest, ShowingThePageAgainReloadsTheDayAndRunsTheQuotes
   ASSERT_TRUE(TickUntil([&] { return !page->controller().started(); }, 20));
   container->SwitchToType(MarketLongHuBangZxsbCompoundFilterPanel::kSubType);
   EXPECT_TRUE(page->controller().started());
+  EXPECT_TRUE(TickUntil([&] { return page->GetManager()->GetFocus() == Of(page, "list"); }, 20))
+      << "the keys go to the rows";
   ASSERT_TRUE(TickUntil([&] {
     const auto asked = web_service().RequestsFor("IDR_URL_GET_LHB_ZXSB_STOCK");
     for (size_t i = before; i < asked.size(); ++i)
       if (asked[i].target.find("tradedate=" + std::to_string(page->current_day())) != std::string::npos) return true;
     return false;
   }, 20)) << "the shown day asked again";
+}
+
+// The explanation button asks the link of the page's place and hands only a web link to the
+// browser: a reply naming a local file opens nothing.
+TEST_F(CompoundFilterPanelTest, TheExplanationLinkOpensOnlyWebLinks) {
+  MarketLongHuBangZxsbCompoundFilterPanel* page = OpenLoaded();
+  ASSERT_NE(nullptr, page);
+  shell_test::StandInOpener opener;
+  // Each reply is waited for before the next ask: when the web link has opened, the file link
+  // had been handled and opened nothing.
+  for (const std::string link : {"file:///etc/passwd", "https://help.invalid/lhjj"}) {
+    SCOPED_TRACE(link);
+    qrvl_testing::HttpReply reply;
+    reply.body = R"({"status":"1","data":[{"link":")" + link + R"("}]})";
+    ASSERT_TRUE(web_service().Script("IDR_URL_FUNCTION_EXPLAIN", reply));
+    Click(page, L"lhb_btn_jump2detail");
+    bool replied = false;
+    ui_data::WebReceiverOf<ui_data::web_answers::GetFunctionExplainInfo> probe(
+        ui_data::web_answers::GetFunctionExplainInfo{}, [&](bool ok, const auto& r) { replied = ok && r.link == link; });
+    probe.Expect(page->explain_request_id());
+    ASSERT_TRUE(RunUntil([&] { return replied; })) << "no reply";
+    PumpUntilIdle();
+    EXPECT_NE(std::string::npos, web_service().RequestsFor("IDR_URL_FUNCTION_EXPLAIN").back().target.find("PCLHJJ"));
+  }
+  ASSERT_TRUE(RunUntil([&] { return !opener.Opened().empty(); })) << "opened nothing";
+  EXPECT_EQ(std::vector<std::string>{"https://help.invalid/lhjj"}, opener.Opened());
+}
+
+// The zoom button shows the selected stock's seats in the pop-up; the switch collapses the seats
+// and the chart to their title bar and opens them again.
+TEST_F(CompoundFilterPanelTest, TheZoomPopUpGetsBothSeatListsAndTheSwitchCollapsesTheLowerArea) {
+  MarketLongHuBangZxsbCompoundFilterPanel* page = OpenLoaded();
+  ASSERT_NE(nullptr, page);
+  ASSERT_TRUE(TickUntil([&] { return TabOf(page, "seat_tab") == 0; }, 20));
+  ASSERT_FALSE(page->buy_seats().empty());
+  ASSERT_FALSE(page->sell_seats().empty());
+  int buys = -1, sells = -1;
+  longhubang::SetSeatPopupRunner([&](LongHuBangPopFrame& frame) {
+    buys = frame.buyList() ? frame.buyList()->GetCount() : -1;
+    sells = frame.sellList() ? frame.sellList()->GetCount() : -1;
+  });
+  Click(page, L"lhb_zxsb_sub_ZoomIn_btn");
+  EXPECT_EQ(static_cast<int>(page->buy_seats().size()), buys);
+  EXPECT_EQ(static_cast<int>(page->sell_seats().size()), sells);
+  EXPECT_EQ(static_cast<int>(page->buy_seats().size()), Of<DuiLib::CListUI>(page, "buy_list")->GetCount())
+      << "the page keeps its own lists";
+
+  DuiLib::CControlUI* area = Of(page, "lower_area");
+  DuiLib::CControlUI* bar = Of(page, "lower_bar");
+  ASSERT_NE(nullptr, area);
+  ASSERT_NE(nullptr, bar);
+  const int height = bar->GetFixedHeight();
+  SetOption(page, L"op_bottom_switch", false);
+  EXPECT_FALSE(area->IsVisible());
+  EXPECT_EQ(30, bar->GetFixedHeight());
+  SetOption(page, L"op_bottom_switch", true);
+  EXPECT_TRUE(area->IsVisible());
+  EXPECT_EQ(height, bar->GetFixedHeight());
+}
+
+// A row activated (double-click or Enter) opens that stock's detail page; an activated seat
+// opens nothing.
+TEST_F(CompoundFilterPanelTest, AnActivatedRowOpensItsStocksDetailPage) {
+  MarketLongHuBangZxsbCompoundFilterPanel* page = OpenLoaded();
+  ASSERT_NE(nullptr, page);
+  ASSERT_TRUE(TickUntil([&] { return TabOf(page, "seat_tab") == 0; }, 20));
+  auto* list = Of<DuiLib::CListUI>(page, "list");
+  ASSERT_GE(list->GetCount(), 2);
+  auto* seats = Of<DuiLib::CContainerUI>(page, "buy_list");
+  ASSERT_GT(seats->GetCount(), 0);
+  grid_ui_test::FakePageHandler pages;
+  global::IPageTagHandler* previous = GetDefaultPageTagHandler();
+  SetDefaultPageTagHandler(&pages);
+  page->GetManager()->SendNotify(seats->GetItemAt(0), DUI_MSGTYPE_ITEMACTIVATE);
+  EXPECT_TRUE(pages.calls.empty()) << pages.calls.front();
+  DuiLib::CControlUI* row = list->GetItemAt(1);
+  const data_center::structs::StkInfo stock =
+      data_center::SecurityIDToStock(static_cast<int32_t>(std::wcstol(row->GetUserData().GetData(), nullptr, 10)));
+  page->GetManager()->SendNotify(row, DUI_MSGTYPE_ITEMACTIVATE);
+  SetDefaultPageTagHandler(previous);
+  ASSERT_EQ(1u, pages.calls.size());
+  EXPECT_NE(std::string::npos, pages.calls[0].find("(" + std::to_string(stock.market) + "," + stock.code + ","))
+      << pages.calls[0];
+}
+
+// The page with a clock of its own and a recording sender for its visible-time reports.
+class CompoundFilterStatesTest : public CompoundFilterPanelTest {
+ protected:
+  enum class Step { kShowPage, kShowLatest, kMinimise, kRestore, kWindowHidden, kWindowShown, kOtherMinimise };
+  struct Action {
+    Step step;
+    bool quotes;      // the controller holds the boards afterwards
+    int seconds = 0;  // then this many seconds pass on the page's clock
+  };
+  longhubang::SubPageCreators SubPages() override {
+    return [this](uint16_t type) -> MarketPageCreator {
+      if (type != MarketLongHuBangZxsbCompoundFilterPanel::kSubType) return longhubang::BuiltInSubPage(type);
+      return [this](const PageCreateContext& context) -> std::unique_ptr<IMarketPage> {
+        market_common::DurationSeams seams;
+        seams.now = [this] { return now_; };
+        seams.send = [this](const market_common::DurationReport& r) { sent_.push_back(r); };
+        return std::make_unique<MarketLongHuBangZxsbCompoundFilterPanel>(context, seams);
+      };
+    };
+  }
+  void Run(longhubang::MarketLongHuBangPanel* container, const Action& a) {
+    switch (a.step) {
+      case Step::kShowPage: container->SwitchToType(MarketLongHuBangZxsbCompoundFilterPanel::kSubType); break;
+      case Step::kShowLatest: container->SwitchToType(longhubang::MarketLongHuBangPanel::kLatestType); break;
+      case Step::kMinimise: GetMainWndStateSignal()(0, window()); break;
+      case Step::kRestore: GetMainWndStateSignal()(1, window()); break;
+      case Step::kWindowHidden: GetMainWndStateSignal()(3, window()); break;
+      case Step::kWindowShown: GetMainWndStateSignal()(2, window()); break;
+      case Step::kOtherMinimise: GetMainWndStateSignal()(0, qrvl_testing::AnotherWindow()); break;
+    }
+    PumpUntilIdle();
+    now_ += a.seconds;
+  }
+
+  int64_t now_ = 1797000000;
+  std::vector<market_common::DurationReport> sent_;
+};
+
+// Each case starts and ends with the latest list shown and the compound page hidden. The
+// controller's boards are read from the quote server's frames; the reports are the time costs
+// of the spans, the reports of one span sharing its event id.
+TEST_F(CompoundFilterStatesTest, TheMainWindowsStatesStopAndStartTheQuotesAndTheVisibleTime) {
+  MarketLongHuBangZxsbCompoundFilterPanel* page = OpenLoaded();
+  ASSERT_NE(nullptr, page);
+  auto* container = dynamic_cast<longhubang::MarketLongHuBangPanel*>(Page());
+  ASSERT_NE(nullptr, container);
+  ASSERT_TRUE(TickUntil([&] { return HoldsBothBoards(quote_server()); }, 20));
+  using S = Step;
+  const struct {
+    const char* what;
+    std::vector<Action> actions;
+    std::vector<int64_t> reports;
+    size_t spans;
+  } cases[] = {
+      {"minimised and restored", {{S::kShowPage, true, 12}, {S::kMinimise, false, 300}, {S::kRestore, true, 15},
+                                  {S::kShowLatest, false}}, {12000, 15000}, 2},
+      {"the window hidden and shown", {{S::kShowPage, true, 30}, {S::kWindowHidden, false, 30},
+                                       {S::kWindowShown, true, 11}, {S::kShowLatest, false}}, {30000, 11000}, 2},
+      {"another window's minimise changes nothing", {{S::kShowPage, true, 6}, {S::kOtherMinimise, true, 6},
+                                                     {S::kShowLatest, false}}, {12000}, 1},
+      {"a span of 10 s is not reported", {{S::kShowPage, true, 10}, {S::kShowLatest, false}}, {}, 0},
+      {"the window's states while the page is hidden change nothing",
+       {{S::kMinimise, false, 5}, {S::kRestore, false, 30}, {S::kWindowHidden, false}, {S::kWindowShown, false, 30}}, {}, 0},
+  };
+  Run(container, {S::kShowLatest, false});
+  sent_.clear();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    sent_.clear();
+    bool quotes = false;
+    for (size_t i = 0; i < c.actions.size(); ++i) {
+      SCOPED_TRACE(i);
+      const Action& a = c.actions[i];
+      // Other holders of the boards (the latest list's grid) send frames of their own: a step
+      // that starts or stops the controller is read from frames of its sign going out.
+      const size_t subscribed = BoardFrames(quote_server(), '+'), released = BoardFrames(quote_server(), '-');
+      Run(container, a);
+      EXPECT_EQ(a.quotes, page->controller().started());
+      EXPECT_EQ(a.quotes, page->controller().feed().registered(longhubang::MarketLongHuBangZxsbCompoundFilterController::kShanghaiA));
+      if (a.quotes != quotes) {
+        const char sign = a.quotes ? '+' : '-';
+        const size_t before = a.quotes ? subscribed : released;
+        EXPECT_TRUE(TickUntil([&] { return BoardFrames(quote_server(), sign) >= before + 2; }, 20))
+            << "no frames of " << sign << " for both boards";
+      }
+      quotes = a.quotes;
+    }
+    std::vector<int64_t> costs;
+    std::set<std::string> spans;
+    for (const market_common::DurationReport& r : sent_) {
+      EXPECT_EQ("lhjj", r.module_code);
+      EXPECT_EQ("zxsb", r.page_code);
+      EXPECT_EQ((r.end_time - r.start_time) * 1000, r.time_cost_ms);
+      costs.push_back(r.time_cost_ms);
+      spans.insert(r.event_id);
+    }
+    EXPECT_EQ(c.reports, costs);
+    EXPECT_EQ(c.spans, spans.size());
+  }
 }
 
 TEST_F(CompoundFilterPanelTest, PictureWithTwoCriteriaOn) {
@@ -421,6 +669,17 @@ TEST_F(CompoundFilterPanelTest, PictureWithTwoCriteriaOn) {
   SetOption(page, L"op_remove_kcb", true);
   EXPECT_FALSE(VisibleCodes(page).empty());
   ASSERT_TRUE(TickUntil([&] { return TabOf(page, "seat_tab") == 0; }, 20));
+  // The selected stock's chart draws once its bars have come over the quote link, and the
+  // rows' prices once the whole market's quotes have.
+  ASSERT_TRUE(TickUntil([&] { return Of<CKLineChartPanelUI>(page, "kchart")->ShowBarCount() > 0; }, 20));
+  auto* list = Of<DuiLib::CListUI>(page, "list");
+  ASSERT_TRUE(TickUntil([&] {
+    CListContainerElementExUI* row = AsListRowEx(list->GetItemAt(list->GetCurSel()));
+    DuiLib::CLabelUI* price = row ? market_common::RowCells(row).Label(L"price") : nullptr;
+    const std::wstring text = price ? price->GetText().str() : L"";
+    return !text.empty() && text != L"--" && text != L"0.00";
+  }, 20)) << "no live price";
+  EXPECT_EQ(SelectedCode(page), ChartCode(page));
   SavePagePng("compound_filter_page");
 }
 
@@ -519,9 +778,12 @@ TEST_F(CompoundFilterPanelTest, TheRowMenuChangesTheWatchListAndShowsItsRefusals
     if (auto* label = frame.GetPaintManager().FindControl(market_common::kThemesNameLabel))
       shown_name = label->GetText().GetData();
   });
-  page->GetManager()->SendNotify(
-      page, L"menu_check_tc",
-      static_cast<WPARAM>(data_center::GetSecurityID(static_cast<int16_t>(stock.market), stock.code)), 0, false);
+  GridMenuCommand themes = view;
+  themes.command = L"menu_check_tc";
+  page->GetManager()->SendNotify(page, L"gridlist_menu", reinterpret_cast<WPARAM>(&rows),
+                                 reinterpret_cast<LPARAM>(&themes), false);
+  EXPECT_TRUE(TickUntil([&] { return runs > 0; }, 20));
+  Tick();
   market_common::SetThemesModalRunForTesting({});
   EXPECT_EQ(1, runs);
   EXPECT_NE(std::wstring::npos, shown_name.find(AnsiToWide(name))) << WideToUtf8(shown_name);
@@ -532,6 +794,66 @@ TEST_F(CompoundFilterPanelTest, TheRowMenuChangesTheWatchListAndShowsItsRefusals
 
 namespace longhubang_test {
 namespace {
+
+// The menu of a right-clicked row: an unwatched stock's add item offers the watch list's groups
+// ("默认" first), a watched stock's menu offers its removal and no groups; both offer the
+// stock's themes.
+TEST_F(CompoundFilterPanelTest, TheRowMenuOffersGroupsForAnUnwatchedStockAndRemovalForAWatchedOne) {
+  MarketLongHuBangZxsbCompoundFilterPanel* page = OpenLoaded();
+  ASSERT_NE(nullptr, page);
+  auto* list = Of<DuiLib::CListUI>(page, "list");
+  ASSERT_GT(list->GetCount(), 0);
+  CListContainerElementExUI* row = AsListRowEx(list->GetItemAt(0));
+  ASSERT_NE(nullptr, row);
+  const data_center::structs::StkInfo stock =
+      data_center::SecurityIDToStock(static_cast<int32_t>(std::wcstol(row->GetUserData().GetData(), nullptr, 10)));
+  IGridWatchList* before = GetGridWatchList();
+  grid_ui_test::FakeWatchList watch;
+  watch.plates = {{1, L"我的自选", 0}, {7, L"成长", 1}};
+  SetGridWatchList(&watch);
+  const struct {
+    const char* what;
+    bool watched;
+    bool add, del;
+    std::vector<std::wstring> groups;
+  } cases[] = {
+      {"not watched", false, true, false, {L"默认", L"成长"}},
+      {"watched", true, false, true, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    watch.held.clear();
+    if (c.watched) watch.held.insert({stock.market, AnsiToWide(stock.code)});
+    page->GetManager()->SendNotify(row, DUI_MSGTYPE_ITEMRCLICK);
+    HWND menu = FindWindowW(L"QrvlMenuWnd", nullptr);
+    ASSERT_NE(nullptr, menu) << "no menu";
+    DuiLib::CPaintManagerUI* pm = DuiLib::CPaintManagerUI::FromWindow(menu);
+    ASSERT_NE(nullptr, pm);
+    // The top-level items: the groups are sub-items under the add item's name.
+    auto* root = static_cast<DuiLib::CMenuUI*>(pm->GetRoot()->GetInterface(L"Menu"));
+    ASSERT_NE(nullptr, root);
+    auto item = [&](const wchar_t* name) -> DuiLib::CMenuElementUI* {
+      for (int i = 0; i < root->GetCount(); ++i)
+        if (root->GetItemAt(i)->GetName() == name)
+          return static_cast<DuiLib::CMenuElementUI*>(root->GetItemAt(i)->GetInterface(L"MenuElement"));
+      return nullptr;
+    };
+    DuiLib::CMenuElementUI* add = item(L"menu_add");
+    EXPECT_EQ(c.add, add != nullptr);
+    EXPECT_EQ(c.del, item(L"menu_delete") != nullptr);
+    ASSERT_NE(nullptr, item(L"menu_check"));
+    EXPECT_NE(nullptr, item(L"menu_check_tc")) << "the stock's themes";
+    EXPECT_TRUE(item(L"menu_check")->IsEnabled()) << "one stock can be viewed";
+    std::vector<std::wstring> groups;
+    if (add && add->HasSubMenu())
+      for (DuiLib::CMenuElementUI* sub : add->SubItems()) groups.push_back(sub->GetText().GetData());
+    EXPECT_EQ(c.groups, groups);
+    DuiLib::ContextMenuObserver::Get().CloseAll();
+    PumpUntilIdle();
+    EXPECT_EQ(0u, DuiLib::ContextMenuObserver::Get().OpenCount());
+  }
+  SetGridWatchList(before);
+}
 
 // A star-chart file above 4 MiB from the CDN is refused with one line: the day has no hot
 // concepts, and a later day's file still reads.
@@ -564,13 +886,14 @@ namespace {
 struct IndustryMenuLog {
   seasonal::BlockCategories categories;
   int shown = 0;
+  int hidden = 0;
 };
 class RecordingIndustryMenu : public seasonal::SeasonBlockMenu {
  public:
   explicit RecordingIndustryMenu(IndustryMenuLog* log) : log_(log) {}
   void SetCategories(const seasonal::BlockCategories& categories) override { log_->categories = categories; }
   void ShowAt(int, int) override { ++log_->shown; }
-  void Hide() override {}
+  void Hide() override { ++log_->hidden; }
 
  private:
   IndustryMenuLog* log_;
@@ -605,6 +928,9 @@ TEST_F(CompoundFilterPanelTest, TheIndustryMenuGroupsTheShenwanIndustriesByIniti
 
   Click(page, L"hy_category_btn");
   EXPECT_EQ(1, menu.shown);
+  const int hidden = menu.hidden;
+  Notify(page, L"zxsb_search_edit", DUI_MSGTYPE_SETFOCUS);
+  EXPECT_EQ(hidden + 1, menu.hidden) << "the focus going elsewhere closes the menu";
   ASSERT_FALSE(picked.empty());
   const std::wstring code = Utf8ToWide(picked);
   page->GetManager()->SendNotify(page, L"block_menu_notify_set_block", reinterpret_cast<WPARAM>(code.c_str()), 0, false);

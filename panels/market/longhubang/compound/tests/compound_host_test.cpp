@@ -21,6 +21,7 @@
 #include "platform/gdi.h"
 #include "panels/market/kit/page_registry.h"
 #include "panels/market/longhubang/compound/seat_name_width.h"
+#include "panels/market/longhubang/compound/tests/board_frames.h"
 #include "panels/market/longhubang/compound/tests/compound_test_host.h"
 #include "testing/page_fixture/seeded_market_page.h"
 #include "testing/web_server/lhb_replies.h"
@@ -37,25 +38,6 @@ namespace column = longhubang::column;
 std::wstring CellText(CListContainerElementExUI* row, const wchar_t* name) {
   DuiLib::CLabelUI* label = row ? market_common::RowCells(row).Label(name) : nullptr;
   return label ? label->GetText().str() : L"<none>";
-}
-
-// Whole-market subscribe ('+') or release ('-') frames of the two A-share boards.
-size_t BoardFrames(qrvl_testing::quote::QuoteServer& server, char sign) {
-  size_t n = 0;
-  for (const qrvl_testing::quote::ClientMessage& frame : server.Frames()) {
-    if (frame.type != 10010) continue;
-    for (const char* board : {"100000000=", "200000000="})
-      n += frame.text.find(std::string(board) + sign + "536870912") != std::string::npos;
-  }
-  return n;
-}
-
-bool HoldsBothBoards(qrvl_testing::quote::QuoteServer& server) {
-  for (uint64_t connection : server.Connections()) {
-    const auto boards = server.FullMarketSubscriptions(connection);
-    if (boards.count({100000000, 0x20000000}) && boards.count({200000000, 0x20000000})) return true;
-  }
-  return false;
 }
 
 class CompoundHostTest : public qrvl_testing::SeededMarketPageFixture {

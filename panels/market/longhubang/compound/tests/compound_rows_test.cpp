@@ -374,6 +374,42 @@ TEST_F(CompoundRowsTest, AQuotesOnlyRefillLeavesTheRecordCells) {
               {{column::kPrice, "f:11.00"}, {column::kLimitUp, "i:2"}, {column::kBuy, "f:300.00"}});
 }
 
+// Fills keep finding each cell by where it was in the last row and what it was found as: rows
+// whose code and name cells and price and change cells trade places, filled in turn, each show
+// every text and figure in its own cell.
+TEST_F(CompoundRowsTest, FillsFindTheCellsOfRowsInEitherOrder) {
+  const auto listed = Listed();
+  ASSERT_FALSE(listed.empty());
+  const qrvl_testing::market::Security& stock = *listed[0];
+  WriteQuote(stock, 10.0, 10.0, 0, 1.0);
+  WriteQuote(stock, 11.0, 10.0, 0, 2.0);
+  WriteMainNet(stock, 2e4);
+  std::unique_ptr<CListContainerElementExUI> standard = NewRow();
+  DuiLib::CDialogBuilder builder;
+  // The standard row's order with the code and name, and the change and price cells the other
+  // way round.
+  std::unique_ptr<CListContainerElementExUI> swapped(AsListRowEx(builder.Create(
+      L"<Window><ListContainerElementEx><Label name=\"index\"/><Label name=\"name\"/><Label name=\"code\"/>"
+      L"<Label name=\"price\"/><Label name=\"rate\"/><Label name=\"turn_over_rate\"/>"
+      L"<Label name=\"next_day_main_net_in\"/></ListContainerElementEx></Window>",
+      nullptr, nullptr, nullptr, nullptr)));
+  ASSERT_TRUE(standard && swapped);
+  const LhbOnListStock record = RecordOf(stock);
+  for (const bool quotes_only : {false, true, true}) {
+    for (CListContainerElementExUI* row : {standard.get(), swapped.get(), standard.get()}) {
+      SCOPED_TRACE(testing::Message() << (row == standard.get() ? "standard" : "swapped") << " " << quotes_only);
+      FillRow(row, static_cast<int16_t>(record.market), record, 0, quotes_only, record.code, DateRelation::kSecondLatest);
+      ExpectCells(row,
+                  {{L"rate", L"10.00%", kRed}, {L"price", L"11.00", kRed}, {L"turn_over_rate", L"2.00%", kLightGrey},
+                   {L"next_day_main_net_in", FormatNumberWithUnit(2e4), kRed}, {L"code", Utf8ToWide(stock.CodeText()), 0},
+                   {L"name", Utf8ToWide(stock.name), 0}},
+                  {{column::kChange, "f:10.00"}, {column::kPrice, "f:11.00"}, {column::kTurnoverRate, "f:2.00"}});
+      EXPECT_EQ(kUpTick, market_common::RowCells(row).Label(L"price")->GetBkColor());
+      EXPECT_EQ(0u, market_common::RowCells(row).Label(L"rate")->GetBkColor());
+    }
+  }
+}
+
 TEST_F(CompoundRowsTest, SeatRowsShowTheirSeat) {
   LhbBranch odd;
   odd.seatType = WideToAnsi(L"机构");

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -124,6 +126,116 @@ TEST_F(ZxsbStoreCriteriaTest, BlocksPassAStockInAnyListedBlock) {
     EXPECT_EQ(c.kept, KeptCodes(criterion.Filter(input)));
     ZxsbRows empty;
     EXPECT_TRUE(criterion.Filter(empty).empty());
+  }
+}
+
+// The criteria and sort values read the store once a pass; each must keep exactly the rows (and
+// give exactly the values) that a lookup per row gives, over the whole seeded market shuffled
+// with the rows the store lacks: unknown codes, markets without blocks, an empty code.
+TEST_F(ZxsbStoreCriteriaTest, OnePassReadsMatchALookupPerRow) {
+  data_center::CPTDBEngine* store = data_center::CPTDBEngine::GetInstance();
+  ZxsbRows rows;
+  for (const Security& s : Model()->securities()) rows.push_back(RowOf(s));
+  ASSERT_GT(rows.size(), 20u);
+  LhbOnListStock other_market = rows.front();
+  other_market.market = 3;
+  LhbOnListStock no_code;
+  no_code.market = 1;
+  rows.insert(rows.end(), {Unknown(), other_market, no_code});
+  std::mt19937 random(183);
+  std::shuffle(rows.begin(), rows.end(), random);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    rows[i].buyAllMoney = static_cast<double>(random() % 5) * 1e5;
+    rows[i].sellAllMoney = static_cast<double>(random() % 3) * 1e5;
+  }
+  // Some stocks quoted, the others not.
+  for (size_t i = 0; i < rows.size(); i += 3) {
+    data_center::structs::StockHqItem item;
+    item.shtKind = 3;
+    item.shtMarket = static_cast<int16_t>(rows[i].market);
+    item.sCode = rows[i].code;
+    item.price.dNowPrice = item.price.dHigh = item.price.dLow = 9 + static_cast<double>(i % 7) * 0.3;
+    item.price.dPreClose = item.price.dOpen = 10;
+    item.price.lVolume = 1000;
+    item.price.dAmount = 1e6;
+    item.depth.dTurnoverRate = static_cast<double>(i % 11) * 0.4;
+    std::vector<data_center::structs::HStockHq> merged;
+    store->UpdateStockHq({item}, {"stockHq", 0, 15, 0}, merged);
+  }
+
+  // The blocks of a few stocks, one listed twice, and one no stock is in.
+  std::vector<std::string> blocks = {"no-such-block"};
+  for (size_t i = 0; i < 4; ++i) {
+    std::vector<data_center::BlockInfo> of_stock;
+    store->Blocks().GetBlocksByCode(static_cast<int16_t>(rows[i].market), rows[i].code, of_stock);
+    for (size_t b = 0; b < of_stock.size(); b += 2) blocks.push_back(of_stock[b].code);
+  }
+  ASSERT_GT(blocks.size(), 3u);
+  blocks.push_back(blocks[1]);
+
+  IGridWatchList* before = GetGridWatchList();
+  grid_ui_test::FakeWatchList watch;
+  for (size_t i = 0; i < rows.size(); i += 4) watch.held.insert({static_cast<short>(rows[i].market), Utf8ToWide(rows[i].code)});
+  watch.held.insert({0, L"009999"});
+  SetGridWatchList(&watch);
+
+  const auto in_code_table = [store](const LhbOnListStock& r, int16_t* type) {
+    data_center::MarketCodeInfo info;
+    const bool found = store->GetMarketCodeInfo(static_cast<int16_t>(r.market), r.code, info);
+    *type = info.shtType;
+    return found;
+  };
+  LhbZxsbCriteriaRemoveKCB no_star;
+  LhbZxsbCriteriaRemoveCYB no_chinext;
+  LhbZxsbCriteriaBlock in_blocks;
+  in_blocks.SetBlocks(blocks);
+  LhbZxsbCriteriaZxg watched;
+  const struct {
+    const char* what;
+    LhbZxsbCriteria* criterion;
+    std::function<bool(const LhbOnListStock&)> passes;
+  } cases[] = {
+      {"without the STAR board", &no_star,
+       [&](const LhbOnListStock& r) {
+         int16_t type = 0;
+         return in_code_table(r, &type) && type != LhbZxsbCriteriaRemoveKCB::kStarMarketType;
+       }},
+      {"without ChiNext", &no_chinext,
+       [&](const LhbOnListStock& r) {
+         int16_t type = 0;
+         return in_code_table(r, &type) && type != LhbZxsbCriteriaRemoveCYB::kChiNextType;
+       }},
+      {"in a listed block", &in_blocks,
+       [&](const LhbOnListStock& r) {
+         std::vector<data_center::BlockInfo> of_stock;
+         store->Blocks().GetBlocksByCode(static_cast<int16_t>(r.market), r.code, of_stock);
+         for (const data_center::BlockInfo& b : of_stock)
+           if (std::find(blocks.begin(), blocks.end(), b.code) != blocks.end()) return true;
+         return false;
+       }},
+      {"in the watch list and the code table", &watched,
+       [&](const LhbOnListStock& r) {
+         int16_t type = 0;
+         return in_code_table(r, &type) && watch.IsInZxg(static_cast<short>(r.market), Utf8ToWide(r.code), -1);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> expected;
+    for (const LhbOnListStock& r : rows)
+      if (c.passes(r)) expected.push_back(r.code);
+    ASSERT_FALSE(expected.empty());
+    ASSERT_LT(expected.size(), rows.size());
+    ZxsbRows input = rows;
+    EXPECT_EQ(expected, KeptCodes(c.criterion->Filter(input)));
+  }
+  SetGridWatchList(before);
+
+  for (int32_t column = 0; column <= 5; ++column) {
+    SCOPED_TRACE(column);
+    const std::vector<double> values = SortRuleValues(column, rows);
+    ASSERT_EQ(rows.size(), values.size());
+    for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(SortRuleValue(column, rows[i]), values[i]) << rows[i].code;
   }
 }
 
