@@ -30,7 +30,8 @@ uint32_t Round(double price) {
 }  // namespace
 
 std::vector<Bar> MarketModel::MakeCombinedHistory(int32_t id, const std::vector<int32_t>& members,
-                                                  const std::vector<double>& weights, uint32_t pre_close) const {
+                                                  const std::vector<double>& weights, uint32_t pre_close,
+                                                  size_t newest) const {
   // The last kMemberDays days move by the members' weighted move of each day, the days before by
   // the heaviest kOlderMembers members'; a member not yet listed (or not trading) leaves its
   // weight out. Walked back from the previous close, as the stocks are. Days before any of those
@@ -52,8 +53,17 @@ std::vector<Bar> MarketModel::MakeCombinedHistory(int32_t id, const std::vector<
     sum.volume += static_cast<int64_t>(static_cast<double>(b.volume) * scale);
     sum.amount += static_cast<int64_t>(static_cast<double>(b.amount) * scale);
   };
+  // The newest days depend on the members' newest days only: each day is walked back from the
+  // day after it, and a member's walk gives its newest days whatever its length.
+  const size_t member_days = std::min(newest, kMemberDays);
   for (size_t m = 0; m < members.size(); ++m) {
-    for (const Bar& b : WalkedHistory(members[m], kMemberDays)) add(b, weights[m], 1.0);
+    for (const Bar& b : WalkedHistory(members[m], member_days)) add(b, weights[m], 1.0);
+  }
+  if (newest < kMemberDays) {
+    // Fewer days than asked (members listed in them only): the days before those are made of
+    // what only the whole history makes.
+    if (sums.size() < newest) return MakeCombinedHistory(id, members, weights, pre_close, SIZE_MAX);
+    sums.erase(sums.begin(), std::next(sums.begin(), static_cast<std::ptrdiff_t>(sums.size() - newest)));
   }
   // The days before: the heaviest members' weighted move, their volume and amount grown to the
   // whole index's by the weight they carry.
@@ -65,7 +75,7 @@ std::vector<Bar> MarketModel::MakeCombinedHistory(int32_t id, const std::vector<
   double heavy_weight = 0, all_weight = 0;
   for (size_t m : heaviest) heavy_weight += weights[m];
   for (double w : weights) all_weight += w;
-  if (window != 0 && heavy_weight > 0) {
+  if (window != 0 && heavy_weight > 0 && newest >= kMemberDays) {
     for (size_t m : heaviest) {
       for (const Bar& b : WalkedHistory(members[m], SIZE_MAX)) {
         if (b.time < window) add(b, weights[m], all_weight / heavy_weight);
@@ -92,7 +102,7 @@ std::vector<Bar> MarketModel::MakeCombinedHistory(int32_t id, const std::vector<
     bars.push_back(bar);
     close = bar.pre_close;
   }
-  if (!bars.empty()) {
+  if (!bars.empty() && newest >= kMemberDays) {
     const std::vector<Bar> walk = WalkedHistory(id, SIZE_MAX);
     auto before = std::lower_bound(walk.begin(), walk.end(), bars.back().time,
                                    [](const Bar& b, int32_t d) { return b.time < d; });
@@ -110,8 +120,8 @@ std::vector<Bar> MarketModel::MakeCombinedHistory(int32_t id, const std::vector<
 }
 
 std::vector<Bar> MarketModel::MakeDailyHistory(int32_t id) const {
-  if (const Index* index = FindIndex(id)) return MakeCombinedHistory(id, index->members, index->weights, index->pre_close);
-  if (const Block* block = FindBlock(id)) return MakeCombinedHistory(id, block->members, block->weights, block->pre_close);
+  if (const Index* index = FindIndex(id)) return MakeCombinedHistory(id, index->members, index->weights, index->pre_close, SIZE_MAX);
+  if (const Block* block = FindBlock(id)) return MakeCombinedHistory(id, block->members, block->weights, block->pre_close, SIZE_MAX);
   return WalkedHistory(id, SIZE_MAX);
 }
 
@@ -172,10 +182,17 @@ std::vector<Bar> MarketModel::RecentDays(int32_t id, size_t days) const {
       return std::vector<Bar>(all.end() - static_cast<std::ptrdiff_t>(std::min(days, all.size())), all.end());
     }
   }
-  if (FindIndex(id) || FindBlock(id)) {
-    const std::vector<Bar>& all = DailyHistory(id);
+  // An index's or block's newest days from its members' newest days, as a stock's are walked
+  // alone: the web service asks a few days of every block, and each one's whole 20 years walks its
+  // heaviest members' whole histories.
+  auto newest = [days](const std::vector<Bar>& all) {
     return std::vector<Bar>(all.end() - static_cast<std::ptrdiff_t>(std::min(days, all.size())), all.end());
+  };
+  if (days < kMemberDays) {
+    if (const Index* index = FindIndex(id)) return newest(MakeCombinedHistory(id, index->members, index->weights, index->pre_close, days));
+    if (const Block* block = FindBlock(id)) return newest(MakeCombinedHistory(id, block->members, block->weights, block->pre_close, days));
   }
+  if (FindIndex(id) || FindBlock(id)) return newest(DailyHistory(id));
   return WalkedHistory(id, days);
 }
 

@@ -208,7 +208,8 @@ class MarketModel {
   // walk of its own that ends where they begin.
   const std::vector<Bar>& DailyHistory(int32_t id) const;
   // The newest `days` of DailyHistory, oldest first; a stock's are walked alone when its whole
-  // history is not made yet (the same bars: the walk goes back from the trade date).
+  // history is not made yet (the same bars: the walk goes back from the trade date), an index's
+  // or block's up to 249 days from its members' newest days.
   std::vector<Bar> RecentDays(int32_t id, size_t days) const;
   // Day bars up to the trade date at `seconds` (the trade date's bar from the day so far).
   std::vector<Bar> DailyBars(int32_t id, int32_t seconds) const;
@@ -240,8 +241,9 @@ class MarketModel {
   std::vector<Bar> MakeDailyHistory(int32_t id) const;
   // The walk of one security's days back from its previous close, the newest `max_days` of them.
   std::vector<Bar> WalkedHistory(int32_t id, size_t max_days) const;
+  // The whole history (`newest` SIZE_MAX) or its newest `newest` days.
   std::vector<Bar> MakeCombinedHistory(int32_t id, const std::vector<int32_t>& members,
-                                       const std::vector<double>& weights, uint32_t pre_close) const;
+                                       const std::vector<double>& weights, uint32_t pre_close, size_t newest) const;
 
   uint64_t seed_;
   int32_t trade_date_;

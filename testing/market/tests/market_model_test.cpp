@@ -271,6 +271,34 @@ TEST(MarketModelTest, IndexAndBlockHistoriesFollowTheirMembers) {
   }
 }
 
+// A few newest days of an index or block, asked before its whole history is made, are the
+// newest days of that whole history.
+TEST(MarketModelTest, AnIndexsOrBlocksNewestDaysAreThoseOfItsWholeHistory) {
+  const MarketModel& whole = Model();
+  const MarketModel fresh(MarketOptions{7, kDate});
+  // Every block's whole history takes seconds: a spread of them, of each kind.
+  std::vector<int32_t> ids;
+  for (size_t i = 0; i < whole.indexes().size(); i += 4) ids.push_back(whole.indexes()[i].id);
+  for (size_t i = 0; i < whole.blocks().size(); i += 23) ids.push_back(whole.blocks()[i].id);
+  int differences = 0;
+  for (size_t n : {1u, 5u, 60u, 249u, 250u}) {
+    for (int32_t id : ids) {
+      const std::vector<Bar>& all = whole.DailyHistory(id);
+      const std::vector<Bar> recent = fresh.RecentDays(id, n);
+      const size_t expected = std::min(n, all.size());
+      bool same = recent.size() == expected;
+      for (size_t i = 0; same && i < expected; ++i) {
+        const Bar& a = recent[i];
+        const Bar& b = all[all.size() - expected + i];
+        same = a.time == b.time && a.pre_close == b.pre_close && a.open == b.open && a.high == b.high &&
+               a.low == b.low && a.close == b.close && a.volume == b.volume && a.amount == b.amount;
+      }
+      if (!same && ++differences <= 5) ADD_FAILURE() << id << " differs over its newest " << n << " days";
+    }
+  }
+  EXPECT_EQ(differences, 0);
+}
+
 TEST(MarketModelTest, PeriodBarsGatherTheirDays) {
   const MarketModel& m = Model();
   const std::vector<Bar> days = m.DailyBars(100600000, kAfternoonClose);
