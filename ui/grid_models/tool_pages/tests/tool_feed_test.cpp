@@ -13,6 +13,7 @@
 #include "data_center/datacenter_manager.h"
 #include "platform/testing/test_window.h"
 #include "testing/app_fixture/app_fixture.h"
+#include "testing/quote_server/board_subscriptions.h"
 #include "ui/grid/controls/grid_ctrl_ui.h"
 #include "ui/grid/controls/grid_registration.h"
 #include "ui/grid_models/tool_pages/block_models.h"
@@ -71,15 +72,6 @@ class ToolFeedTest : public grid_model_tests::GridWindowTest, public ::testing::
     const std::regex board(std::string("^[12]00000000=\\") + sign + "536870912$");
     size_t n = 0;
     for (const wire::ClientMessage& frame : server.Frames()) n += frame.type == 10010 && std::regex_search(frame.text, board);
-    return n;
-  }
-  // The number of connections of the server that hold both A-share boards.
-  static size_t HoldingBoth(wire::QuoteServer& server) {
-    size_t n = 0;
-    for (uint64_t connection : server.Connections()) {
-      const auto boards = server.FullMarketSubscriptions(connection);
-      n += boards.count({100000000, 0x20000000}) && boards.count({200000000, 0x20000000});
-    }
     return n;
   }
 

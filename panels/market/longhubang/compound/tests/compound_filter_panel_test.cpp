@@ -21,7 +21,7 @@
 #include "charts/kline/marks/long_hu_bang_frames.h"
 #include "panels/market/longhubang/compound/seat_popup.h"
 #include "panels/market/longhubang/compound/zxsb_criteria.h"
-#include "panels/market/longhubang/compound/tests/board_frames.h"
+#include "testing/quote_server/board_subscriptions.h"
 #include "testing/another_window.h"
 #include "panels/market/longhubang/tests/sub_page_test.h"
 #include "platform/gdi.h"
@@ -607,7 +607,7 @@ TEST_F(CompoundFilterStatesTest, TheMainWindowsStatesStopAndStartTheQuotesAndThe
   ASSERT_NE(nullptr, page);
   auto* container = dynamic_cast<longhubang::MarketLongHuBangPanel*>(Page());
   ASSERT_NE(nullptr, container);
-  ASSERT_TRUE(TickUntil([&] { return HoldsBothBoards(quote_server()); }, 20));
+  ASSERT_TRUE(TickUntil([&] { return HoldingBoth(quote_server()) > 0; }, 20));
   using S = Step;
   const struct {
     const char* what;

@@ -21,7 +21,7 @@
 #include "platform/gdi.h"
 #include "panels/market/kit/page_registry.h"
 #include "panels/market/longhubang/compound/seat_name_width.h"
-#include "panels/market/longhubang/compound/tests/board_frames.h"
+#include "testing/quote_server/board_subscriptions.h"
 #include "panels/market/longhubang/compound/tests/compound_test_host.h"
 #include "testing/page_fixture/seeded_market_page.h"
 #include "testing/web_server/lhb_replies.h"
@@ -114,7 +114,7 @@ TEST_F(CompoundHostTest, TheDaysListShowsAsCompoundRowsLiveFromTheQuoteServer) {
 
   // Live: the whole market's pushes reach the rows through the controller, with no call of the
   // test's: every row comes to show a price.
-  ASSERT_TRUE(TickUntil([&] { return HoldsBothBoards(quote_server()); }, 20));
+  ASSERT_TRUE(TickUntil([&] { return HoldingBoth(quote_server()) > 0; }, 20));
   const int before = host->quote_refreshes();
   ASSERT_TRUE(TickUntil([&] {
     if (host->quote_refreshes() <= before + 1) return false;
@@ -126,7 +126,7 @@ TEST_F(CompoundHostTest, TheDaysListShowsAsCompoundRowsLiveFromTheQuoteServer) {
   // Held still (no pushes once the boards are released), the cells read what the store holds;
   // today as the list's next day, the next-day cell and its criterion read the live money flow.
   host->controller().StopGetData();
-  ASSERT_TRUE(TickUntil([&] { return !HoldsBothBoards(quote_server()); }, 20));
+  ASSERT_TRUE(TickUntil([&] { return HoldingBoth(quote_server()) == 0; }, 20));
   ASSERT_TRUE(WaitForServerToCatchUp());
   PumpUntilIdle();
   host->set_relation(DateRelation::kSecondLatest);
@@ -297,7 +297,7 @@ TEST_F(CompoundHostTest, CompareRowsTiesFloatsWithin1e6AndMismatchedValues) {
 TEST_F(CompoundHostTest, TheControllerSubscribesOncePerBoardAndReleasesWhatItHeld) {
   CompoundTestHost* host = OpenLoaded();
   ASSERT_NE(nullptr, host);
-  ASSERT_TRUE(TickUntil([&] { return HoldsBothBoards(quote_server()); }, 20));
+  ASSERT_TRUE(TickUntil([&] { return HoldingBoth(quote_server()) > 0; }, 20));
   ASSERT_TRUE(WaitForServerToCatchUp());
   EXPECT_EQ(2u, BoardFrames(quote_server(), '+'));
   host->controller().StartGetData();  // shown and started again: nothing more goes out
@@ -306,7 +306,7 @@ TEST_F(CompoundHostTest, TheControllerSubscribesOncePerBoardAndReleasesWhatItHel
   EXPECT_EQ(2u, BoardFrames(quote_server(), '+'));
 
   host->controller().StopGetData();
-  ASSERT_TRUE(TickUntil([&] { return !HoldsBothBoards(quote_server()); }, 20));
+  ASSERT_TRUE(TickUntil([&] { return HoldingBoth(quote_server()) == 0; }, 20));
   ASSERT_TRUE(WaitForServerToCatchUp());
   EXPECT_EQ(2u, BoardFrames(quote_server(), '-'));
   host->controller().StopGetData();  // stopped twice: once released
@@ -328,14 +328,14 @@ TEST_F(CompoundHostTest, TheControllerSubscribesOncePerBoardAndReleasesWhatItHel
 TEST_F(CompoundHostTest, StartedWhileOfflineTheControllerGoesLiveAtTheFirstConnect) {
   CompoundTestHost* host = OpenLoaded();
   ASSERT_NE(nullptr, host);
-  ASSERT_TRUE(TickUntil([&] { return HoldsBothBoards(quote_server()); }, 20));
+  ASSERT_TRUE(TickUntil([&] { return HoldingBoth(quote_server()) > 0; }, 20));
   host->controller().StopGetData();
-  ASSERT_TRUE(TickUntil([&] { return !HoldsBothBoards(quote_server()); }, 20));
+  ASSERT_TRUE(TickUntil([&] { return HoldingBoth(quote_server()) == 0; }, 20));
   DropQuoteLink();
   host->controller().StartGetData();  // refused: the link is down
   EXPECT_TRUE(host->controller().started());
   EXPECT_FALSE(host->controller().feed().registered(0));
-  ASSERT_TRUE(TickUntil([&] { return HoldsBothBoards(quote_server()); }, 60)) << "registered at the reconnect";
+  ASSERT_TRUE(TickUntil([&] { return HoldingBoth(quote_server()) > 0; }, 60)) << "registered at the reconnect";
   const int before = host->quote_refreshes();
   ASSERT_TRUE(TickUntil([&] { return host->quote_refreshes() > before; }, 20));
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/text/encoding.h"
+#include "testing/quote_server/board_subscriptions.h"
 #include "testing/quote_server/quote_server.h"
 #include "ui/controls/list_controls_ui.h"
 
@@ -42,25 +43,8 @@ inline std::string ValueIn(CListContainerElementExUI* row, const wchar_t* name) 
   }
 }
 
-// A-share board subscribe ('+') or release ('-') frames a server received.
-inline size_t BoardFrames(qrvl_testing::quote::QuoteServer& server, char sign) {
-  size_t n = 0;
-  for (const qrvl_testing::quote::ClientMessage& frame : server.Frames()) {
-    if (frame.type != 10010) continue;
-    for (const char* board : {"100000000=", "200000000="})
-      n += frame.text.find(std::string(board) + sign + "536870912") != std::string::npos;
-  }
-  return n;
-}
-// The connections of the server that hold both A-share boards.
-inline size_t HoldingBoth(qrvl_testing::quote::QuoteServer& server) {
-  size_t n = 0;
-  for (uint64_t connection : server.Connections()) {
-    const auto boards = server.FullMarketSubscriptions(connection);
-    n += boards.count({100000000, 0x20000000}) && boards.count({200000000, 0x20000000});
-  }
-  return n;
-}
+using qrvl_testing::quote::BoardFrames;
+using qrvl_testing::quote::HoldingBoth;
 
 // The connections holding either of the two boards: none once every cancel has reached it.
 inline size_t HoldingEither(qrvl_testing::quote::QuoteServer& server) {

@@ -32,6 +32,7 @@
 #include "platform/respack/string_bundle.h"
 #include "shell/ui_signals.h"
 #include "testing/page_fixture/seeded_market_page.h"
+#include "testing/quote_server/board_subscriptions.h"
 #include "testing/quote_server/quote_wire.h"
 #include "testing/web_server/exec_stat_files.h"
 #include "testing/web_server/file_hosts.h"
@@ -65,15 +66,7 @@ HttpReply PageReply(std::string body, int status = 200) {
   return reply;
 }
 
-// The connections of |server| holding both A-share boards, the pool grid's feed.
-size_t HoldingBoth(wire::QuoteServer& server) {
-  size_t n = 0;
-  for (uint64_t connection : server.Connections()) {
-    const auto boards = server.FullMarketSubscriptions(connection);
-    n += boards.count({100000000, 0x20000000}) && boards.count({200000000, 0x20000000});
-  }
-  return n;
-}
+using qrvl_testing::quote::HoldingBoth;
 
 // The subscribe frames of either board |server| received.
 size_t BoardAsks(wire::QuoteServer& server) {
