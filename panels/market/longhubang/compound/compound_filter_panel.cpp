@@ -227,6 +227,7 @@ bool MarketLongHuBangZxsbCompoundFilterPanel::OnCreated() {
   OnNotify.Add(this, [this](void* param) { return OnPageNotify(param); });
   visible_time_ = page_kit::TimeVisibleSpans(*this, "lhjj", "zxsb", duration_seams_);
   GetMainWndStateSignal().connect(visible_time_.get(), &page_kit::VisibleTimer::OnMainWndStateChanged);
+  seat_frame_ = std::make_unique<ZxsbBuyAttentionSeatFrame>(GetManager()->GetPaintWindow());
   industry_menu_ = seasonal::MakeSeasonBlockMenu(GetManager()->GetPaintWindow(), this);
   if (industry_menu_) industry_menu_->SetCategories(seasonal::IndustryCategories());
   alive_->page = this;
@@ -559,6 +560,7 @@ void MarketLongHuBangZxsbCompoundFilterPanel::OnSelectChanged(DuiLib::TNotifyUI&
   if (!option) return;
   const std::wstring name = option->GetName().GetData();
   if (name == L"op_bottom_switch") return ToggleLowerArea();
+  if (name == L"buy_attention_seat_op") return OnFollowedSeatOption(option);
   if (option == concept_option_) return OnHotConceptOption(option->IsSelected());
   for (const OptionCriterion& o : kOptionCriteria)
     if (name == o.name) return SwitchAndRefresh(option->IsSelected(), o.id);
@@ -780,6 +782,19 @@ void MarketLongHuBangZxsbCompoundFilterPanel::ToggleLowerArea() {
   lower_area_->SetVisible(!lower_shown_);
   lower_bar_->SetFixedHeight(lower_shown_ ? kCollapsedBarHeight : lower_bar_height_);
   lower_shown_ = !lower_shown_;
+}
+
+void MarketLongHuBangZxsbCompoundFilterPanel::OnFollowedSeatOption(DuiLib::COptionUI* option) {
+  if (!seat_frame_ || !GetManager()) return;
+  if (!option->IsSelected()) {
+    ::ShowWindow(seat_frame_->GetHWND(), SW_HIDE);
+    return;
+  }
+  DuiLib::CControlUI* parent = option->GetParent();
+  const RECT rc = parent ? parent->GetPos() : option->GetPos();
+  POINT at{rc.left, rc.bottom};
+  ::ClientToScreen(GetManager()->GetPaintWindow(), &at);
+  seat_frame_->ShowSeats(at, option->GetUserData().GetData(), option);
 }
 
 void MarketLongHuBangZxsbCompoundFilterPanel::OnHeaderClick(DuiLib::TNotifyUI& msg) { sort_.OnHeaderClick(msg); }

@@ -25,6 +25,7 @@
 #include "panels/market/overview/stock_list_menu.h"
 #include "panels/market/picking/seasonal/season_block_menu.h"
 #include "panels/market/picking/feeds/sector_star_item.h"
+#include "panels/market/longhubang/compound/buy_attention_seat_frame.h"
 #include "panels/market/longhubang/compound/compound_filter_controller.h"
 #include "panels/market/longhubang/compound/compound_rows.h"
 #include "panels/market/longhubang/compound/popup_window_rmgn.h"
@@ -88,6 +89,8 @@ class MarketLongHuBangZxsbCompoundFilterPanel : public page_kit::KitPageWith<>,
   int64_t explain_request_id() const { return explain_.request_id(); }
   // The hot concepts of the shown day, by rank, as the picker gets them.
   const std::vector<SectorStarItem>& hot_concepts() const { return hot_concepts_; }
+  // The pop-up of a row's other followed seats; null before the page is created.
+  ZxsbBuyAttentionSeatFrame* followed_seat_frame() const { return seat_frame_.get(); }
   // The hot-concept picker, made on first use; null before.
   PopupWindowRMGN* hot_concept_picker() const { return hot_picker_.get(); }
   const std::vector<data_web_signal::LhbBranch>& buy_seats() const { return buy_seats_; }
@@ -160,6 +163,9 @@ class MarketLongHuBangZxsbCompoundFilterPanel : public page_kit::KitPageWith<>,
   void OnSetFocus(DuiLib::TNotifyUI& msg);
   // "op_bottom_switch": collapses the seats and the chart to their title bar, or opens them.
   void ToggleLowerArea();
+  // A row's followed-seat button selected shows its other seats under the button's layout;
+  // deselected, hides them.
+  void OnFollowedSeatOption(DuiLib::COptionUI* option);
   void ShowThemes(int32_t security_id);
   void SetIndustryButton(const std::wstring& text);
 
@@ -227,7 +233,8 @@ class MarketLongHuBangZxsbCompoundFilterPanel : public page_kit::KitPageWith<>,
   bool shown_ = false;
   class SignalFollower;
   std::unique_ptr<SignalFollower> signal_follower_;
-  // Last: its window goes before the page's controls, the anchor among them.
+  // Last: their windows go before the page's controls, their anchors among them.
+  std::unique_ptr<ZxsbBuyAttentionSeatFrame> seat_frame_;
   std::unique_ptr<PopupWindowRMGN> hot_picker_;
 };
 

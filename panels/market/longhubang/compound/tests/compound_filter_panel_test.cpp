@@ -536,6 +536,70 @@ TEST_F(CompoundFilterPanelTest, TheZoomPopUpGetsBothSeatListsAndTheSwitchCollaps
   EXPECT_EQ(height, bar->GetFixedHeight());
 }
 
+// A canned day whose second stock has three followed seats: its row shows the first on the seat
+// button, which opens the other two in the pop-up under the button's layout; deselected, the
+// pop-up goes. A stock with one followed seat shows it as text, without the button.
+TEST_F(CompoundFilterPanelTest, ARowsFollowedSeatButtonShowsTheOtherSeatsUnderItsLayout) {
+  MarketLongHuBangZxsbCompoundFilterPanel* page = OpenLoaded();
+  ASSERT_NE(nullptr, page);
+  longhubang::ZxsbRows day = page->all_rows();
+  ASSERT_GE(day.size(), 2u);
+  const std::vector<std::wstring> seats = {L"东方财富证券拉萨团结路第二营业部", L"中信证券上海溧阳路营业部",
+                                           L"机构专用"};
+  day[1].seatNameList = seats;
+  day[0].seatNameList = {L"华泰证券总部"};
+  SendList(page->list_request_id(), 1, day);
+  PumpUntilIdle();
+
+  auto* list = Of<DuiLib::CListUI>(page, "list");
+  ASSERT_NE(nullptr, list);
+  auto row_of = [&](const std::string& code) -> CListContainerElementExUI* {
+    for (int i = 0; i < list->GetCount(); ++i) {
+      CListContainerElementExUI* row = AsListRowEx(list->GetItemAt(i));
+      DuiLib::CLabelUI* cell = row ? market_common::RowCells(row).Label(L"code") : nullptr;
+      if (cell && WideToUtf8(cell->GetText().str()) == code) return row;
+    }
+    return nullptr;
+  };
+  CListContainerElementExUI* single = row_of(day[0].code);
+  ASSERT_NE(nullptr, single);
+  DuiLib::CLabelUI* single_label = market_common::RowCells(single).Label(L"buy_attention_seat");
+  ASSERT_NE(nullptr, single_label);
+  EXPECT_TRUE(single_label->IsVisible());
+  EXPECT_EQ(L"华泰证券总部", std::wstring(single_label->GetText().GetData()));
+  EXPECT_FALSE(market_common::RowCells(single).Find(L"buy_attention_seat_op")->IsVisible());
+
+  CListContainerElementExUI* row = row_of(day[1].code);
+  ASSERT_NE(nullptr, row);
+  auto* button = dynamic_cast<DuiLib::COptionUI*>(market_common::RowCells(row).Find(L"buy_attention_seat_op"));
+  ASSERT_NE(nullptr, button);
+  EXPECT_TRUE(button->IsVisible());
+  EXPECT_EQ(seats[0], std::wstring(button->GetText().GetData()));
+  ASSERT_TRUE(TickUntil([&] { return button->GetParent()->GetPos().bottom > 0; }, 20)) << "laid out";
+
+  longhubang::ZxsbBuyAttentionSeatFrame* frame = page->followed_seat_frame();
+  ASSERT_NE(nullptr, frame);
+  EXPECT_FALSE(::IsWindowVisible(frame->GetHWND()));
+  SavePagePng("compound_row_followed_seats_page");
+  button->Selected(true);
+  PumpUntilIdle();
+  EXPECT_TRUE(::IsWindowVisible(frame->GetHWND()));
+  EXPECT_EQ(std::vector<std::wstring>(seats.begin() + 1, seats.end()), frame->SeatNames());
+  EXPECT_EQ(button, frame->anchor());
+  const RECT parent = button->GetParent()->GetPos();
+  POINT expected{parent.left, parent.bottom};
+  ::ClientToScreen(page->GetManager()->GetPaintWindow(), &expected);
+  RECT placed{};
+  ::GetWindowRect(frame->GetHWND(), &placed);
+  EXPECT_EQ(expected.x, placed.left) << "at the left of the button's layout";
+  EXPECT_EQ(expected.y, placed.top) << "under the button's layout";
+  SavePng(frame->GetHWND(), "compound_row_followed_seats");
+
+  button->Selected(false);
+  PumpUntilIdle();
+  EXPECT_FALSE(::IsWindowVisible(frame->GetHWND()));
+}
+
 // A row activated (double-click or Enter) opens that stock's detail page; an activated seat
 // opens nothing.
 TEST_F(CompoundFilterPanelTest, AnActivatedRowOpensItsStocksDetailPage) {
