@@ -35,6 +35,7 @@
 #include "webapi/web_records.h"
 
 class CKLineChartPanelUI;
+class CSearchEditUI;
 namespace page_kit {
 class VisibleTimer;
 }
@@ -168,6 +169,9 @@ class MarketLongHuBangZxsbCompoundFilterPanel : public page_kit::KitPageWith<>,
   void OnFollowedSeatOption(DuiLib::COptionUI* option);
   void ShowThemes(int32_t security_id);
   void SetIndustryButton(const std::wstring& text);
+  // The search edit's drop-down over |industries|, its picks searched as the search button does.
+  void AttachIndustrySearch(const std::vector<data_center::BlockInfo>& industries);
+  void HideIndustrySearch();
 
   struct Alive {
     MarketLongHuBangZxsbCompoundFilterPanel* page = nullptr;
@@ -228,6 +232,9 @@ class MarketLongHuBangZxsbCompoundFilterPanel : public page_kit::KitPageWith<>,
   market_common::FunctionExplainOpener explain_;
   // The industry menu by pinyin initial; none without an installed menu creator.
   std::unique_ptr<seasonal::SeasonBlockMenu> industry_menu_;
+  // Outside the tree: the drop-down renames and retitles the control it reports a pick through,
+  // which the search button of the layout must not suffer.
+  std::unique_ptr<DuiLib::CControlUI> search_pick_;
   market_common::DurationSeams duration_seams_;
   std::shared_ptr<page_kit::VisibleTimer> visible_time_;
   bool shown_ = false;
