@@ -56,6 +56,13 @@ void ZxsbBuyAttentionSeatFrame::ShowSeats(POINT at, const std::wstring& seats, D
   ::ShowWindow(GetHWND(), SW_SHOWNOACTIVATE);
 }
 
+std::vector<std::wstring> ZxsbBuyAttentionSeatFrame::SeatNames() const {
+  std::vector<std::wstring> names;
+  for (int i = 0; seat_ && i < seat_->GetCount(); ++i)
+    if (DuiLib::CControlUI* line = seat_->GetItemAt(i)) names.push_back(line->GetText().GetData());
+  return names;
+}
+
 LRESULT ZxsbBuyAttentionSeatFrame::HandleCustomMessage(UINT message, WPARAM wparam, LPARAM lparam, bool& handled) {
   if (message == WM_KILLFOCUS) OnKillFocus();
   return FrameBase::HandleCustomMessage(message, wparam, lparam, handled);

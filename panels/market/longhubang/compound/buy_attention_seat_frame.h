@@ -11,6 +11,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "shell/frame_base.h"
 
@@ -34,6 +35,8 @@ class ZxsbBuyAttentionSeatFrame : public duilib_base::FrameBase {
   // The height of the line of a name that is |width| pixels wide.
   static int LineHeight(int width);
   DuiLib::COptionUI* anchor() const { return anchor_; }
+  // The names the window lists, top down, as last shown.
+  std::vector<std::wstring> SeatNames() const;
 
  protected:
   const wchar_t* GetWindowClassName() const override { return L"ZxsbBuyAttentionSeat"; }

@@ -17,6 +17,7 @@
 #include "panels/market/longhubang/compound/seat_popup.h"
 #include "panels/market/picking/feeds/star_chart_file.h"
 #include "ui/grid/controls/grid_services.h"
+#include "ui/search_windows/search_edit_ui.h"
 #include "shell/ui_signals.h"
 #include "src/logmgr/fw_log.h"
 #include "ui/controls/date_time_ex_ui.h"
@@ -83,6 +84,7 @@ constexpr int kNewestDate = 0x7FFFFFFF;
 // The main window's states that take it off the screen.
 constexpr int kMainWndMinimised = 0;
 constexpr int kMainWndHidden = 3;
+constexpr int kMainWndMoved = 4;
 // The lower area's title bar while the area is collapsed.
 constexpr int kCollapsedBarHeight = 30;
 
@@ -176,6 +178,8 @@ MarketLongHuBangZxsbCompoundFilterPanel::MarketLongHuBangZxsbCompoundFilterPanel
       duration_seams_(std::move(seams)),
       signal_follower_(std::make_unique<SignalFollower>(this)) {
   RegisterSortHeaderItem();
+  // The industry search's edit, built with the layout.
+  RegisterSearchEditControl();
   controller_.SetHandler(this);
   menu_.SetMenuLayout(kRowMenuLayout);
 }
@@ -227,8 +231,12 @@ bool MarketLongHuBangZxsbCompoundFilterPanel::OnCreated() {
   OnNotify.Add(this, [this](void* param) { return OnPageNotify(param); });
   visible_time_ = page_kit::TimeVisibleSpans(*this, "lhjj", "zxsb", duration_seams_);
   GetMainWndStateSignal().connect(visible_time_.get(), &page_kit::VisibleTimer::OnMainWndStateChanged);
+  seat_frame_ = std::make_unique<ZxsbBuyAttentionSeatFrame>(GetManager()->GetPaintWindow());
   industry_menu_ = seasonal::MakeSeasonBlockMenu(GetManager()->GetPaintWindow(), this);
-  if (industry_menu_) industry_menu_->SetCategories(seasonal::IndustryCategories());
+  std::vector<data_center::BlockInfo> industries;
+  seasonal::BlockCategories categories = seasonal::IndustryCategories(&industries);
+  if (industry_menu_) industry_menu_->SetCategories(std::move(categories));
+  AttachIndustrySearch(industries);
   alive_->page = this;
   Follow(
       [alive = alive_.get()] {
@@ -559,6 +567,7 @@ void MarketLongHuBangZxsbCompoundFilterPanel::OnSelectChanged(DuiLib::TNotifyUI&
   if (!option) return;
   const std::wstring name = option->GetName().GetData();
   if (name == L"op_bottom_switch") return ToggleLowerArea();
+  if (name == L"buy_attention_seat_op") return OnFollowedSeatOption(option);
   if (option == concept_option_) return OnHotConceptOption(option->IsSelected());
   for (const OptionCriterion& o : kOptionCriteria)
     if (name == o.name) return SwitchAndRefresh(option->IsSelected(), o.id);
@@ -782,6 +791,42 @@ void MarketLongHuBangZxsbCompoundFilterPanel::ToggleLowerArea() {
   lower_shown_ = !lower_shown_;
 }
 
+void MarketLongHuBangZxsbCompoundFilterPanel::AttachIndustrySearch(const std::vector<data_center::BlockInfo>& industries) {
+  auto* edit = dynamic_cast<CSearchEditUI*>(search_edit_);
+  if (!edit || !GetManager()) return;
+  search_pick_ = std::make_unique<DuiLib::CControlUI>();
+  search_pick_->OnNotify.Add(this, [this](void* param) {
+    auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
+    if (msg->sType == DUI_MSGTYPE_CLICK) OnSearchClick(*msg);
+    return true;
+  });
+  edit->AttachSearchFrame(GetManager(), search_pick_.get());
+  EditSearchFrame* frame = edit->frame();
+  if (!frame) return;
+  std::vector<std::pair<std::string, std::string>> candidates;
+  for (const data_center::BlockInfo& block : industries) candidates.emplace_back(block.code, block.name);
+  frame->SetAllowedBlocks(std::move(candidates));
+  frame->SetFilterMode(EditSearchFrame::kBlocks);
+}
+
+void MarketLongHuBangZxsbCompoundFilterPanel::HideIndustrySearch() {
+  auto* edit = dynamic_cast<CSearchEditUI*>(search_edit_);
+  if (edit && edit->frame() && ::IsWindowVisible(edit->frame()->GetHWND())) ::ShowWindow(edit->frame()->GetHWND(), SW_HIDE);
+}
+
+void MarketLongHuBangZxsbCompoundFilterPanel::OnFollowedSeatOption(DuiLib::COptionUI* option) {
+  if (!seat_frame_ || !GetManager()) return;
+  if (!option->IsSelected()) {
+    ::ShowWindow(seat_frame_->GetHWND(), SW_HIDE);
+    return;
+  }
+  DuiLib::CControlUI* parent = option->GetParent();
+  const RECT rc = parent ? parent->GetPos() : option->GetPos();
+  POINT at{rc.left, rc.bottom};
+  ::ClientToScreen(GetManager()->GetPaintWindow(), &at);
+  seat_frame_->ShowSeats(at, option->GetUserData().GetData(), option);
+}
+
 void MarketLongHuBangZxsbCompoundFilterPanel::OnHeaderClick(DuiLib::TNotifyUI& msg) { sort_.OnHeaderClick(msg); }
 
 void MarketLongHuBangZxsbCompoundFilterPanel::OnShown() {
@@ -798,11 +843,14 @@ void MarketLongHuBangZxsbCompoundFilterPanel::OnHidden() {
   if (kchart_) kchart_->OnVisible(false);
   controller_.StopGetData();
   if (industry_menu_) industry_menu_->Hide();
+  HideIndustrySearch();
 }
 
 void MarketLongHuBangZxsbCompoundFilterPanel::OnMainWndStateChanged(int state, HWND window) {
   DuiLib::CPaintManagerUI* manager = GetManager();
   if (!manager || manager->GetPaintWindow() != window || !shown_) return;
+  // The drop-down stays where the edit was.
+  if (state == kMainWndMoved) HideIndustrySearch();
   if (state == kMainWndMinimised || state == kMainWndHidden)
     controller_.StopGetData();
   else

@@ -25,6 +25,7 @@
 #include "panels/market/overview/stock_list_menu.h"
 #include "panels/market/picking/seasonal/season_block_menu.h"
 #include "panels/market/picking/feeds/sector_star_item.h"
+#include "panels/market/longhubang/compound/buy_attention_seat_frame.h"
 #include "panels/market/longhubang/compound/compound_filter_controller.h"
 #include "panels/market/longhubang/compound/compound_rows.h"
 #include "panels/market/longhubang/compound/popup_window_rmgn.h"
@@ -34,6 +35,7 @@
 #include "webapi/web_records.h"
 
 class CKLineChartPanelUI;
+class CSearchEditUI;
 namespace page_kit {
 class VisibleTimer;
 }
@@ -88,6 +90,8 @@ class MarketLongHuBangZxsbCompoundFilterPanel : public page_kit::KitPageWith<>,
   int64_t explain_request_id() const { return explain_.request_id(); }
   // The hot concepts of the shown day, by rank, as the picker gets them.
   const std::vector<SectorStarItem>& hot_concepts() const { return hot_concepts_; }
+  // The pop-up of a row's other followed seats; null before the page is created.
+  ZxsbBuyAttentionSeatFrame* followed_seat_frame() const { return seat_frame_.get(); }
   // The hot-concept picker, made on first use; null before.
   PopupWindowRMGN* hot_concept_picker() const { return hot_picker_.get(); }
   const std::vector<data_web_signal::LhbBranch>& buy_seats() const { return buy_seats_; }
@@ -160,8 +164,14 @@ class MarketLongHuBangZxsbCompoundFilterPanel : public page_kit::KitPageWith<>,
   void OnSetFocus(DuiLib::TNotifyUI& msg);
   // "op_bottom_switch": collapses the seats and the chart to their title bar, or opens them.
   void ToggleLowerArea();
+  // A row's followed-seat button selected shows its other seats under the button's layout;
+  // deselected, hides them.
+  void OnFollowedSeatOption(DuiLib::COptionUI* option);
   void ShowThemes(int32_t security_id);
   void SetIndustryButton(const std::wstring& text);
+  // The search edit's drop-down over |industries|, its picks searched as the search button does.
+  void AttachIndustrySearch(const std::vector<data_center::BlockInfo>& industries);
+  void HideIndustrySearch();
 
   struct Alive {
     MarketLongHuBangZxsbCompoundFilterPanel* page = nullptr;
@@ -222,12 +232,16 @@ class MarketLongHuBangZxsbCompoundFilterPanel : public page_kit::KitPageWith<>,
   market_common::FunctionExplainOpener explain_;
   // The industry menu by pinyin initial; none without an installed menu creator.
   std::unique_ptr<seasonal::SeasonBlockMenu> industry_menu_;
+  // Outside the tree: the drop-down renames and retitles the control it reports a pick through,
+  // which the search button of the layout must not suffer.
+  std::unique_ptr<DuiLib::CControlUI> search_pick_;
   market_common::DurationSeams duration_seams_;
   std::shared_ptr<page_kit::VisibleTimer> visible_time_;
   bool shown_ = false;
   class SignalFollower;
   std::unique_ptr<SignalFollower> signal_follower_;
-  // Last: its window goes before the page's controls, the anchor among them.
+  // Last: their windows go before the page's controls, their anchors among them.
+  std::unique_ptr<ZxsbBuyAttentionSeatFrame> seat_frame_;
   std::unique_ptr<PopupWindowRMGN> hot_picker_;
 };
 

@@ -39,6 +39,9 @@
 #include "ui/grid/controls/menu_hq.h"
 #include "ui/grid/controls/tests/grid_fakes.h"
 #include "ui/grid/controls/zxg_refusal.h"
+#include "ui/search_windows/search_edit_ui.h"
+#include "data_center/pinyin/py_name_mgr.h"
+#include "shell/keyboard_search/keyboard_search_mgr.h"
 #include "shell/tests/stand_in_opener.h"
 #include "shell/ui_data/web_answer_receiver.h"
 #include "shell/ui_signals.h"
@@ -426,6 +429,89 @@ TEST_F(CompoundFilterPanelTest, IndustriesFromTheMenuAndTheSearchAndTheirReset) 
   EXPECT_TRUE(page->criteria().selections().industries.empty());
 }
 
+// Typing an industry's initials in the search edit lists industries in its drop-down; a pick
+// writes the name and filters the rows by that industry, as the search button does, whose own
+// text stays. The drop-down goes when the main window moves and when the page is hidden.
+class CompoundIndustrySearchTest : public CompoundFilterPanelTest {
+ protected:
+  // The keyboard search indexes the seeded market's codes, as the program's start has it; its
+  // initials need the pinyin tables before the import.
+  void BeforeMarketImport() override {
+    platform::respack::SetPackPath(L"QRVLRes.dll", QRVL_RES_PAK);
+    InstallKeyboardSearchHooks(*data_center::CPTDBEngine::GetInstance());
+  }
+};
+
+TEST_F(CompoundIndustrySearchTest, TheSearchDropDownListsIndustriesAndAPickFiltersByIt) {
+  MarketLongHuBangZxsbCompoundFilterPanel* page = OpenLoaded();
+  ASSERT_NE(nullptr, page);
+  const longhubang::ZxsbRows all = page->all_rows();
+  const auto& blocks = Model()->blocks();
+  const int industry = web::TopTraderListed(*Model())[0]->sw_level1;
+  const std::string code = data_center::SecurityIDToStock(blocks[static_cast<size_t>(industry)].id).code;
+  const std::wstring name = Utf8ToWide(blocks[static_cast<size_t>(industry)].name);
+  const std::wstring initials = PyNameMgr::GetInstance()->GetInitials(name.c_str());
+  ASSERT_FALSE(initials.empty());
+  std::vector<data_center::BlockInfo> industries;
+  seasonal::IndustryCategories(&industries);
+  std::set<std::string> industry_codes;
+  for (const data_center::BlockInfo& b : industries) industry_codes.insert(b.code);
+
+  auto* edit = Of<CSearchEditUI>(page, "search_edit");
+  ASSERT_NE(nullptr, edit);
+  ASSERT_NE(nullptr, edit->frame());
+  EditSearchFrame* drop = edit->frame();
+  auto type_initials = [&] {
+    edit->SetText(L"");
+    ::SetFocus(window());
+    page->GetManager()->SetFocus(nullptr);
+    page->GetManager()->SetFocus(edit);
+    PumpUntilIdle();
+    Type(initials);
+    PumpUntilIdle();
+  };
+  type_initials();
+  ASSERT_TRUE(::IsWindowVisible(drop->GetHWND()));
+  DuiLib::CListUI* candidates = drop->CurrentList();
+  ASSERT_NE(nullptr, candidates);
+  int index = -1;
+  for (int i = 0; i < candidates->GetCount(); ++i) {
+    const std::wstring shown =
+        drop->GetPaintManager().FindSubControlByName(candidates->GetItemAt(i), L"code")->GetText().GetData();
+    EXPECT_EQ(1u, industry_codes.count(WideToAnsi(shown))) << "an industry: " << WideToUtf8(shown);
+    if (WideToAnsi(shown) == code) index = i;
+  }
+  ASSERT_GE(index, 0) << "the typed industry is a candidate";
+  SavePng(drop->GetHWND(), "compound_industry_search");
+
+  candidates->SelectItem(index);
+  Key(VK_RETURN);
+  PumpUntilIdle();
+  EXPECT_FALSE(::IsWindowVisible(drop->GetHWND()));
+  EXPECT_EQ(name, std::wstring(edit->GetText().GetData()));
+  EXPECT_EQ(std::vector<std::string>{code}, page->criteria().selections().industries);
+  longhubang::LhbZxsbCriteriaBlock filter;
+  filter.SetBlocks({code});
+  longhubang::ZxsbRows copy = all;
+  EXPECT_EQ(CodesOf(filter.Filter(copy)), VisibleCodes(page));
+  EXPECT_FALSE(Of(page, "search_tip")->IsVisible());
+  EXPECT_EQ(L"查询", page->GetManager()->FindSubControlByName(page, L"zxsb_search_btn")->GetText().str());
+
+  type_initials();
+  ASSERT_TRUE(::IsWindowVisible(drop->GetHWND()));
+  GetMainWndStateSignal()(4, window());
+  PumpUntilIdle();
+  EXPECT_FALSE(::IsWindowVisible(drop->GetHWND())) << "the main window moved";
+
+  type_initials();
+  ASSERT_TRUE(::IsWindowVisible(drop->GetHWND()));
+  auto* container = dynamic_cast<longhubang::MarketLongHuBangPanel*>(Page());
+  ASSERT_NE(nullptr, container);
+  container->SwitchToType(longhubang::MarketLongHuBangPanel::kLatestType);
+  PumpUntilIdle();
+  EXPECT_FALSE(::IsWindowVisible(drop->GetHWND())) << "the page hidden";
+}
+
 TEST_F(CompoundFilterPanelTest, AConfirmedSortDialogSwitchesTheCompoundSortOnAndCancelOff) {
   MarketLongHuBangZxsbCompoundFilterPanel* page = OpenLoaded();
   ASSERT_NE(nullptr, page);
@@ -534,6 +620,70 @@ TEST_F(CompoundFilterPanelTest, TheZoomPopUpGetsBothSeatListsAndTheSwitchCollaps
   SetOption(page, L"op_bottom_switch", true);
   EXPECT_TRUE(area->IsVisible());
   EXPECT_EQ(height, bar->GetFixedHeight());
+}
+
+// A canned day whose second stock has three followed seats: its row shows the first on the seat
+// button, which opens the other two in the pop-up under the button's layout; deselected, the
+// pop-up goes. A stock with one followed seat shows it as text, without the button.
+TEST_F(CompoundFilterPanelTest, ARowsFollowedSeatButtonShowsTheOtherSeatsUnderItsLayout) {
+  MarketLongHuBangZxsbCompoundFilterPanel* page = OpenLoaded();
+  ASSERT_NE(nullptr, page);
+  longhubang::ZxsbRows day = page->all_rows();
+  ASSERT_GE(day.size(), 2u);
+  const std::vector<std::wstring> seats = {L"东方财富证券拉萨团结路第二营业部", L"中信证券上海溧阳路营业部",
+                                           L"机构专用"};
+  day[1].seatNameList = seats;
+  day[0].seatNameList = {L"华泰证券总部"};
+  SendList(page->list_request_id(), 1, day);
+  PumpUntilIdle();
+
+  auto* list = Of<DuiLib::CListUI>(page, "list");
+  ASSERT_NE(nullptr, list);
+  auto row_of = [&](const std::string& code) -> CListContainerElementExUI* {
+    for (int i = 0; i < list->GetCount(); ++i) {
+      CListContainerElementExUI* row = AsListRowEx(list->GetItemAt(i));
+      DuiLib::CLabelUI* cell = row ? market_common::RowCells(row).Label(L"code") : nullptr;
+      if (cell && WideToUtf8(cell->GetText().str()) == code) return row;
+    }
+    return nullptr;
+  };
+  CListContainerElementExUI* single = row_of(day[0].code);
+  ASSERT_NE(nullptr, single);
+  DuiLib::CLabelUI* single_label = market_common::RowCells(single).Label(L"buy_attention_seat");
+  ASSERT_NE(nullptr, single_label);
+  EXPECT_TRUE(single_label->IsVisible());
+  EXPECT_EQ(L"华泰证券总部", std::wstring(single_label->GetText().GetData()));
+  EXPECT_FALSE(market_common::RowCells(single).Find(L"buy_attention_seat_op")->IsVisible());
+
+  CListContainerElementExUI* row = row_of(day[1].code);
+  ASSERT_NE(nullptr, row);
+  auto* button = dynamic_cast<DuiLib::COptionUI*>(market_common::RowCells(row).Find(L"buy_attention_seat_op"));
+  ASSERT_NE(nullptr, button);
+  EXPECT_TRUE(button->IsVisible());
+  EXPECT_EQ(seats[0], std::wstring(button->GetText().GetData()));
+  ASSERT_TRUE(TickUntil([&] { return button->GetParent()->GetPos().bottom > 0; }, 20)) << "laid out";
+
+  longhubang::ZxsbBuyAttentionSeatFrame* frame = page->followed_seat_frame();
+  ASSERT_NE(nullptr, frame);
+  EXPECT_FALSE(::IsWindowVisible(frame->GetHWND()));
+  SavePagePng("compound_row_followed_seats_page");
+  button->Selected(true);
+  PumpUntilIdle();
+  EXPECT_TRUE(::IsWindowVisible(frame->GetHWND()));
+  EXPECT_EQ(std::vector<std::wstring>(seats.begin() + 1, seats.end()), frame->SeatNames());
+  EXPECT_EQ(button, frame->anchor());
+  const RECT parent = button->GetParent()->GetPos();
+  POINT expected{parent.left, parent.bottom};
+  ::ClientToScreen(page->GetManager()->GetPaintWindow(), &expected);
+  RECT placed{};
+  ::GetWindowRect(frame->GetHWND(), &placed);
+  EXPECT_EQ(expected.x, placed.left) << "at the left of the button's layout";
+  EXPECT_EQ(expected.y, placed.top) << "under the button's layout";
+  SavePng(frame->GetHWND(), "compound_row_followed_seats");
+
+  button->Selected(false);
+  PumpUntilIdle();
+  EXPECT_FALSE(::IsWindowVisible(frame->GetHWND()));
 }
 
 // A row activated (double-click or Enter) opens that stock's detail page; an activated seat
