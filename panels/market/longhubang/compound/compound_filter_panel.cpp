@@ -718,9 +718,10 @@ bool MarketLongHuBangZxsbCompoundFilterPanel::OnPageNotify(void* param) {
   if (menu_.OnNotify(*msg)) return true;
   if (msg->sType == kFocusNotify && msg->pSender == this) {
     // A page hidden again before the notification came leaves the focus where it is.
+    // The row first: a selection can take the focus off the list.
     if (list_ && shown_) {
-      list_->SetFocus();
       SelectFirstShownRow();
+      list_->SetFocus();
     }
     return true;
   }
