@@ -202,22 +202,27 @@ std::string AppFixture::QuoteAddress() const { return "127.0.0.1:" + std::to_str
 bool AppFixture::RunUntil(const std::function<bool()>& done, int64_t timeout_ms) {
   if (done()) return true;
   const int64_t deadline = async_task::NowMicros() + timeout_ms * 1000;
-  // Shared with the polling tasks, so one left queued after this run does nothing.
-  auto finished = std::make_shared<bool>(false);
-  std::function<void()> poll;
-  poll = [&, finished] {
-    if (*finished) return;
-    if (done() || async_task::NowMicros() >= deadline) {
-      *finished = true;
-      ui_loop_->Quit();
-      return;
-    }
-    ui_loop_->PostDelayedTask(std::make_unique<async_task::FunctionTask>(poll), kPollMs);
-  };
-  ui_loop_->PostTask(std::make_unique<async_task::FunctionTask>(poll));
-  ui_loop_->Run();
-  *finished = true;
-  return done();
+  // Tasks queued behind the quitting poll still run and may undo what it saw (a pushed quote
+  // re-sorting a grid moves its selection): such a condition is waited for again.
+  while (true) {
+    // Shared with the polling tasks, so one left queued after this run does nothing.
+    auto finished = std::make_shared<bool>(false);
+    std::function<void()> poll;
+    poll = [&, finished] {
+      if (*finished) return;
+      if (done() || async_task::NowMicros() >= deadline) {
+        *finished = true;
+        ui_loop_->Quit();
+        return;
+      }
+      ui_loop_->PostDelayedTask(std::make_unique<async_task::FunctionTask>(poll), kPollMs);
+    };
+    ui_loop_->PostTask(std::make_unique<async_task::FunctionTask>(poll));
+    ui_loop_->Run();
+    *finished = true;
+    if (done()) return true;
+    if (async_task::NowMicros() >= deadline) return false;
+  }
 }
 
 bool AppFixture::WaitForLinkUp(int times) {
