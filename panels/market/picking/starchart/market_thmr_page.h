@@ -162,6 +162,7 @@ class MarketHuShenToolTHMRPanel : public page_kit::KitPageWith<>,
   CSelfadaptTileLayoutUI* chosen_tiles_ = nullptr;
   CCommonGridUI* grid_rddj_ = nullptr;
   CSearchEditUI* search_edit_ = nullptr;
+  std::unique_ptr<DuiLib::CControlUI> search_pick_;  // the search drop-down's owner; a pick clicks it
   DuiLib::CControlUI* tip_btn_ = nullptr;
   bool first_load_ = true;
   bool real_time_ = true;
