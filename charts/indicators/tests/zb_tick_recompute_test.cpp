@@ -42,6 +42,59 @@ E:MAX(ABS(C-REF(C,1)),SUM(V,4)/1000);
 F:IF(C>O,HHV(C,3),LLV(C,3));
 end
 
+formula TICKZERO
+id 9104
+desc periods of 0: the whole history
+region sub
+body
+A:SUM(C,0);
+B:HHV(H,0)-LLV(L,0);
+D:COUNT(C>O,0);
+E:REF(C,0)+MA(C,0);
+F:EMA(C,0)+SMA(C,0,1);
+end
+
+formula TICKONE
+id 9105
+desc periods of 1
+region sub
+body
+A:SUM(C,1)+REF(C,1);
+B:HHV(H,1)-LLV(L,1);
+D:COUNT(C>O,1);
+E:MA(C,1);
+F:EMA(C,1)+SMA(C,1.5,1);
+end
+
+formula TICKLONG
+id 9106
+desc periods longer than the bars
+region sub
+body
+A:SUM(C,1000);
+B:HHV(H,1000)-LLV(L,1000);
+D:COUNT(C>O,1000)+REF(C,1000);
+E:MA(C,1000)+MA(C,415);
+F:EMA(C,1000)+SMA(C,1000,3);
+end
+
+formula TICKHOLES
+id 9107
+desc series that start late or hold invalid bars
+region sub
+body
+Y:=MA(C,30);
+W:=IF(C>O,C,DRAWNULL);
+A:EMA(Y,12)+SMA(Y,6,1);
+B:SUM(Y,5)+HHV(Y,10)-LLV(Y,10);
+D:COUNT(Y>C,8)+REF(Y,3);
+E:MA(Y,5);
+F:SUM(W,5);
+G:MA(W,4)+EMA(W,5)+SMA(W,5,2);
+J:COUNT(W,6)+HHV(W,5)+LLV(W,3)+REF(W,2);
+K:HHV(SQRT(C-23),4)+MA(SQRT(C-23),3);
+end
+
 formula TICKAHEAD
 id 9103
 desc looks ahead
@@ -98,11 +151,15 @@ class TickRecomputeTest : public indicators_testing::IndicatorTest {
   }
 
   // The live chart's outputs against a chart that computes the same bars from nothing.
+  // The chart computing afresh runs every row's own function over every bar, so that the
+  // newest-bar forms' whole runs are checked as well as their newest bars.
   static void ExpectSameAsWhole(ZBRegionList& live, const std::string& name, int32_t period,
                                 const std::vector<ZBChartBar>& bars, const std::string& step) {
     ZBRegionList whole(nullptr, nullptr, 1);
     ASSERT_TRUE(whole.AddZBToRegion(0, name));
+    fc::AllowTailRuns(false);
     whole.SetKLineData(period, 1, "600000", bars, 0);
+    fc::AllowTailRuns(true);
     const ZBModul* a = Object(live);
     const ZBModul* b = Object(whole);
     ASSERT_EQ(b->outputs.size(), a->outputs.size()) << name << " " << step;
@@ -144,6 +201,51 @@ TEST_F(TickRecomputeTest, TicksOfTheNewestBarGiveTheWholeRecomputesValues) {
       // A tick that moves only the volume leaves a look-ahead of the close alone.
       EXPECT_EQ(c.incremental || kMoves[t] == 0.0, WasTail(live)) << "tick " << t;
       ExpectSameAsWhole(live, c.formula, 0, bars, "tick " + std::to_string(t));
+    }
+  }
+}
+
+// Many seeded ticks of the newest bar over formulas whose running rows compute that bar alone:
+// every output after every tick the whole run's, bit for bit, with the periods at their edges
+// and series that start late or hold invalid or NaN bars.
+TEST_F(TickRecomputeTest, NewestBarFormsGiveTheWholeRunsBitsAtEveryTick) {
+  struct Case {
+    const char* formula;
+    bool newest_forms;  // false: its rows always run whole (Std, SAR)
+  };
+  const Case kCases[] = {
+      {"MA", true},       {"TICKEMA", true},  {"MACD", true},     {"KDJ", true},
+      {"RSI", true},      {"BOLL", true},     {"SAR", false},     {"VOL", true},
+      {"TICKWINDOW", true}, {"TICKZERO", true}, {"TICKONE", true}, {"TICKLONG", true},
+      {"TICKHOLES", true},
+  };
+  const int32_t kBarCounts[] = {420, 37};
+  for (const Case& c : kCases) {
+    for (int32_t count : kBarCounts) {
+      SCOPED_TRACE(std::string(c.formula) + " over " + std::to_string(count) + " bars");
+      std::mt19937 rng(static_cast<uint32_t>(count * 31 + std::strlen(c.formula)));
+      std::uniform_int_distribution<int> cents(-160, 160), lots(0, 400), jump(0, 9);
+      std::vector<ZBChartBar> bars = Walk(count);
+      ZBRegionList live(nullptr, nullptr, 1);
+      ASSERT_TRUE(live.AddZBToRegion(0, c.formula));
+      live.SetKLineData(0, 1, "600000", bars, 0);
+      int32_t newest = 0;
+      for (int t = 0; t < 40; ++t) {
+        // Mostly small moves, now and then a jump past the day's high or low, or none at all.
+        const int j = jump(rng);
+        const double move = j == 0 ? 0.0 : (j == 1 ? 3.0 : j == 2 ? -3.0 : 1.0) * cents(rng) / 100.0;
+        Tick(&bars, move, lots(rng));
+        live.SetKLineData(0, 1, "600000", bars, 0);
+        newest += static_cast<fc::CalcKernel*>(Object(live)->kernel)->last_calc_newest_bar_calls();
+        ExpectSameAsWhole(live, c.formula, 0, bars, "tick " + std::to_string(t));
+        if (HasFatalFailure()) return;
+      }
+      // The comparison is only worth its name where the forms ran.
+      if (c.newest_forms) {
+        EXPECT_GT(newest, 0);
+      } else {
+        EXPECT_EQ(0, newest);
+      }
     }
   }
 }
