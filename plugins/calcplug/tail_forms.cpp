@@ -38,6 +38,7 @@ const fc::TailFormRecord kForms[] = {
     TAIL_FORM(CalcCOUNT, TailCOUNT, 2)
     TAIL_FORM(CalcHHV, TailHHV, 2)
     TAIL_FORM(CalcLLV, TailLLV, 2)
+    TAIL_FORM(CalcSAR, TailSAR, 3)
     {nullptr, nullptr},
 };
 
