@@ -95,6 +95,16 @@ J:COUNT(W,6)+HHV(W,5)+LLV(W,3)+REF(W,2);
 K:HHV(SQRT(C-23),4)+MA(SQRT(C-23),3);
 end
 
+formula TICKSAR
+id 9108
+desc stop lines that start at once, late, or never
+region main
+body
+A:SAR(1,2,20);
+B:SAR(30,10,30);
+D:SAR(500,2,20);
+end
+
 formula TICKAHEAD
 id 9103
 desc looks ahead
@@ -209,25 +219,19 @@ TEST_F(TickRecomputeTest, TicksOfTheNewestBarGiveTheWholeRecomputesValues) {
 // every output after every tick the whole run's, bit for bit, with the periods at their edges
 // and series that start late or hold invalid or NaN bars.
 TEST_F(TickRecomputeTest, NewestBarFormsGiveTheWholeRunsBitsAtEveryTick) {
-  struct Case {
-    const char* formula;
-    bool newest_forms;  // false: its rows always run whole (Std, SAR)
-  };
-  const Case kCases[] = {
-      {"MA", true},       {"TICKEMA", true},  {"MACD", true},     {"KDJ", true},
-      {"RSI", true},      {"BOLL", true},     {"SAR", false},     {"VOL", true},
-      {"TICKWINDOW", true}, {"TICKZERO", true}, {"TICKONE", true}, {"TICKLONG", true},
-      {"TICKHOLES", true},
+  const char* const kFormulas[] = {
+      "MA",       "TICKEMA", "MACD",    "KDJ",      "RSI",       "BOLL",    "SAR",
+      "TICKSAR",  "VOL",     "TICKWINDOW", "TICKZERO", "TICKONE", "TICKLONG", "TICKHOLES",
   };
   const int32_t kBarCounts[] = {420, 37};
-  for (const Case& c : kCases) {
+  for (const char* formula : kFormulas) {
     for (int32_t count : kBarCounts) {
-      SCOPED_TRACE(std::string(c.formula) + " over " + std::to_string(count) + " bars");
-      std::mt19937 rng(static_cast<uint32_t>(count * 31 + std::strlen(c.formula)));
+      SCOPED_TRACE(std::string(formula) + " over " + std::to_string(count) + " bars");
+      std::mt19937 rng(static_cast<uint32_t>(count * 31 + std::strlen(formula)));
       std::uniform_int_distribution<int> cents(-160, 160), lots(0, 400), jump(0, 9);
       std::vector<ZBChartBar> bars = Walk(count);
       ZBRegionList live(nullptr, nullptr, 1);
-      ASSERT_TRUE(live.AddZBToRegion(0, c.formula));
+      ASSERT_TRUE(live.AddZBToRegion(0, formula));
       live.SetKLineData(0, 1, "600000", bars, 0);
       int32_t newest = 0;
       for (int t = 0; t < 40; ++t) {
@@ -237,15 +241,11 @@ TEST_F(TickRecomputeTest, NewestBarFormsGiveTheWholeRunsBitsAtEveryTick) {
         Tick(&bars, move, lots(rng));
         live.SetKLineData(0, 1, "600000", bars, 0);
         newest += static_cast<fc::CalcKernel*>(Object(live)->kernel)->last_calc_newest_bar_calls();
-        ExpectSameAsWhole(live, c.formula, 0, bars, "tick " + std::to_string(t));
+        ExpectSameAsWhole(live, formula, 0, bars, "tick " + std::to_string(t));
         if (HasFatalFailure()) return;
       }
       // The comparison is only worth its name where the forms ran.
-      if (c.newest_forms) {
-        EXPECT_GT(newest, 0);
-      } else {
-        EXPECT_EQ(0, newest);
-      }
+      EXPECT_GT(newest, 0);
     }
   }
 }
