@@ -39,6 +39,8 @@ const fc::TailFormRecord kForms[] = {
     TAIL_FORM(CalcHHV, TailHHV, 2)
     TAIL_FORM(CalcLLV, TailLLV, 2)
     TAIL_FORM(CalcSAR, TailSAR, 3)
+    TAIL_FORM(CalcStd, TailStd, 2)
+    TAIL_FORM(CalcSTD, TailSTD, 2)
     {nullptr, nullptr},
 };
 
