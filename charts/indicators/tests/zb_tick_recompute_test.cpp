@@ -105,6 +105,18 @@ B:SAR(30,10,30);
 D:SAR(500,2,20);
 end
 
+formula TICKSTD
+id 9109
+desc deviations over short, long and holed windows
+region sub
+body
+A:Std(C,2)+STD(C,20);
+B:Std(C,300);
+D:Std(MA(C,30),5)+STD(IF(C>O,C,DRAWNULL),3);
+E:STD(IF(BARPOS=TOTALBARSCOUNT-3,DRAWNULL,C),3);
+F:STD(C,1);
+end
+
 formula TICKAHEAD
 id 9103
 desc looks ahead
@@ -221,9 +233,10 @@ TEST_F(TickRecomputeTest, TicksOfTheNewestBarGiveTheWholeRecomputesValues) {
 TEST_F(TickRecomputeTest, NewestBarFormsGiveTheWholeRunsBitsAtEveryTick) {
   const char* const kFormulas[] = {
       "MA",       "TICKEMA", "MACD",    "KDJ",      "RSI",       "BOLL",    "SAR",
-      "TICKSAR",  "VOL",     "TICKWINDOW", "TICKZERO", "TICKONE", "TICKLONG", "TICKHOLES",
+      "TICKSAR",  "VOL",     "TICKWINDOW", "TICKZERO", "TICKONE", "TICKLONG", "TICKHOLES", "TICKSTD",
   };
-  const int32_t kBarCounts[] = {420, 37};
+  // 1,026 bars: a two-bar deviation sums its newest window afresh (one every 1,024).
+  const int32_t kBarCounts[] = {420, 37, 1026};
   for (const char* formula : kFormulas) {
     for (int32_t count : kBarCounts) {
       SCOPED_TRACE(std::string(formula) + " over " + std::to_string(count) + " bars");
