@@ -93,11 +93,15 @@ class Runner {
     const size_t index = static_cast<size_t>(o.call);
     // A row with a newest-bar form keeps its state in whole runs and, once that state is
     // ready, computes a tail run's newest bar alone.
-    const bool has_form = row.tail && b_.tail_states && call.slots.empty() && call.out.IsSeries();
+    const bool has_form = row.tail && b_.tail_states && call.slots.empty() && call.out.IsSeries() &&
+                          !o.dst.IsScalar();
     const bool newest = has_form && tail_ && tail_->from > 0 && skip == 0 && b_.tail_ready[index];
-    // Its copied arguments keep the run before up to the newest bar, as its state does (the
-    // in-place fills of that run included), so only the newest bars are copied again.
-    const int32_t copy_from = newest ? tail_->from : skip;
+    // In a tail run, copied and broadcast arguments keep the run before up to the newest bar
+    // (each call has buffers of its own, and the numbers are the run before's), so only the
+    // newest bars are written again. A row that fills its copies in place has them restored,
+    // unless its newest-bar form stands on those fills as its state does.
+    const bool tail_run = tail_ && tail_->from > 0;
+    const int32_t copy_from = tail_run && (newest || !row.writes_args) ? tail_->from : skip;
     // A row run over all bars in a tail run must leave the bars before the newest as they were.
     const bool checked = tail_ && tail_->from > 0 && skip == 0 && !newest && call.slots.empty() &&
                          call.out.IsSeries();
@@ -110,7 +114,7 @@ class Runner {
         }
         float* s = Series(arg.staging) + skip;
         if (arg.value.IsScalar()) {
-          FillSeries(s, Scalar(arg.value), floats);
+          FillSeries(Series(arg.staging) + copy_from, Scalar(arg.value), b_.stride - copy_from);
         } else {
           std::memcpy(Series(arg.staging) + copy_from, Series(arg.value) + copy_from,
                       sizeof(float) * static_cast<size_t>(b_.stride - copy_from));
