@@ -290,17 +290,20 @@ int32_t SumWhole(int32_t count, const float* x, const float* ns, float* out,
     return s < count - 1 ? 1 : 0;
   }
   SumCarry c{0, 0};
-  int32_t kept = 0;
-  for (int32_t k = s; k < count; ++k) {
-    if (state && k == count - 1) {
-      state->real[0] = c.sum;
-      state->whole[2] = c.invalid;
-      kept = 1;
-    }
+  // The newest bar on its own, after the carry into it is kept: no test on every bar.
+  const int32_t newest = count - 1;
+  for (int32_t k = s; k < newest; ++k) {
     c.Step(x, s, n, k);
     if (c.invalid == 0) out[k] = static_cast<float>(c.sum);
   }
-  return kept && s < count - 1 ? 1 : 0;
+  if (s > newest) return 0;
+  if (state) {
+    state->real[0] = c.sum;
+    state->whole[2] = c.invalid;
+  }
+  c.Step(x, s, n, newest);
+  if (c.invalid == 0) out[newest] = static_cast<float>(c.sum);
+  return state && s < newest ? 1 : 0;
 }
 
 }  // namespace

@@ -298,17 +298,19 @@ int32_t SmaWhole(int32_t count, const float* x, const float* ns, const float* ms
   if (j >= count) return 0;
   out[j] = x[j];
   SmaCarry c{n, m, double{m} / n, (double{n} - m) / n, x[j]};
-  int32_t kept = 0;
-  for (int32_t k = j + 1; k < count; ++k) {
-    // The first periods and the start of X come from bars before the newest, so a tick of it
-    // cannot move them.
-    if (state && k == count - 1 && sn < k && sm < k) {
-      c.Save(state);
-      kept = 1;
-    }
+  // The newest bar on its own, after the carry into it is kept: no test on every bar.
+  const int32_t newest = count - 1;
+  for (int32_t k = j + 1; k < newest; ++k) {
     c.Step(x, ns, ms, k);
     out[k] = static_cast<float>(c.y);
   }
+  if (j >= newest) return 0;
+  // The first periods and the start of X come from bars before the newest, so a tick of it
+  // cannot move them.
+  const int32_t kept = state && sn < newest && sm < newest ? 1 : 0;
+  if (kept) c.Save(state);
+  c.Step(x, ns, ms, newest);
+  out[newest] = static_cast<float>(c.y);
   return kept;
 }
 
@@ -397,15 +399,17 @@ int32_t EmaWhole(int32_t count, const float* x, const float* ns, float* out,
   if (j >= count) return 0;
   out[j] = x[j];
   EmaCarry c{n, 2.0 / (double{n} + 1), (double{n} - 1) / (double{n} + 1), x[j]};
-  int32_t kept = 0;
-  for (int32_t k = j + 1; k < count; ++k) {
-    if (state && k == count - 1 && sn < k) {
-      c.Save(state);
-      kept = 1;
-    }
+  // The newest bar on its own, after the carry into it is kept: no test on every bar.
+  const int32_t newest = count - 1;
+  for (int32_t k = j + 1; k < newest; ++k) {
     c.Step(x, ns, k);
     out[k] = static_cast<float>(c.y);
   }
+  if (j >= newest) return 0;
+  const int32_t kept = state && sn < newest ? 1 : 0;
+  if (kept) c.Save(state);
+  c.Step(x, ns, newest);
+  out[newest] = static_cast<float>(c.y);
   return kept;
 }
 

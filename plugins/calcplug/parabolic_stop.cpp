@@ -85,16 +85,19 @@ bool StopLine(fc::CalcKernelContext* ctx, float* out, void* const* args,
   // bars for all the compiler knows, every bar would wait on the store of the one before.
   StopCarry c{bars[0].high, a.step, out[a.start - 1], bars[a.start - 1].high,
               bars[a.start - 1].low, true};
-  for (int32_t i = a.start; i < n; ++i) {
-    if (state && i == n - 1) {
-      static_assert(sizeof(StopCarry) <= sizeof(fc::TailState::real), "the carry fits the state");
-      std::memcpy(state->real, &c, sizeof c);
-      state->whole[0] = a.start;
-      std::memcpy(&state->whole[1], &a.step, sizeof a.step);
-      std::memcpy(&state->whole[2], &a.limit, sizeof a.limit);
-    }
+  // The newest bar on its own, after the carry into it is kept: no test on every bar.
+  const int32_t newest = n - 1;
+  for (int32_t i = a.start; i < newest; ++i) {
     out[i] = c.Step(bars[i].high, bars[i].low, a.step, a.limit);
   }
+  if (state) {
+    static_assert(sizeof(StopCarry) <= sizeof(fc::TailState::real), "the carry fits the state");
+    std::memcpy(state->real, &c, sizeof c);
+    state->whole[0] = a.start;
+    std::memcpy(&state->whole[1], &a.step, sizeof a.step);
+    std::memcpy(&state->whole[2], &a.limit, sizeof a.limit);
+  }
+  out[newest] = c.Step(bars[newest].high, bars[newest].low, a.step, a.limit);
   return true;
 }
 
