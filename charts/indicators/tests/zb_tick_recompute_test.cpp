@@ -117,6 +117,17 @@ E:STD(IF(BARPOS=TOTALBARSCOUNT-3,DRAWNULL,C),3);
 F:STD(C,1);
 end
 
+formula TICKWHOLE
+id 9110
+desc newest bars that need the whole run
+region sub
+body
+LAST:=BARPOS=TOTALBARSCOUNT AND C<O;
+A:MA(IF(LAST,C*1E9,C),5);
+B:SUM(C,IF(LAST,3,5));
+D:Std(C,IF(LAST,4,6))+SAR(IF(LAST,3,5),2,20);
+end
+
 formula TICKAHEAD
 id 9103
 desc looks ahead
@@ -233,7 +244,7 @@ TEST_F(TickRecomputeTest, TicksOfTheNewestBarGiveTheWholeRecomputesValues) {
 TEST_F(TickRecomputeTest, NewestBarFormsGiveTheWholeRunsBitsAtEveryTick) {
   const char* const kFormulas[] = {
       "MA",       "TICKEMA", "MACD",    "KDJ",      "RSI",       "BOLL",    "SAR",
-      "TICKSAR",  "VOL",     "TICKWINDOW", "TICKZERO", "TICKONE", "TICKLONG", "TICKHOLES", "TICKSTD",
+      "TICKSAR",  "VOL",     "TICKWINDOW", "TICKZERO", "TICKONE", "TICKLONG", "TICKHOLES", "TICKSTD", "TICKWHOLE",
   };
   // 1,026 bars: a two-bar deviation sums its newest window afresh (one every 1,024).
   const int32_t kBarCounts[] = {420, 37, 1026};
