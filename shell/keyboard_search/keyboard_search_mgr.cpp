@@ -654,11 +654,20 @@ void KeyBoardSearchMgr::RankFromSuffixes(const std::wstring& query, uint64_t que
       if (!walk_entry(e, kind, position, e->rank & 0x0FFFFFFFu, true)) return;
   };
   // A longer query's place holds its securities in text order, while a hit there ranks by type
-  // rank and id: they are walked in that order, sorted a few at a time (a short prefix of a code
-  // can hold a thousand securities), and the walk stops at the first that cannot enter the full
-  // list.
+  // rank and id: the index keeps them in that order too, and the walk stops at the first that
+  // cannot enter the full list.
+  auto visit_ranked = [&](int kind, size_t key, int position) {
+    const SearchSuffixIndex::RankedRange ranked = suffixes_->FindByTypeRank(kind, key, query);
+    for (const uint32_t* i = ranked.begin; i != ranked.end; ++i) {
+      if (*i < ranked.lo || *i >= ranked.hi) continue;
+      const SearchSuffixIndex::Entry* e = ranked.entries + *i;
+      if (!walk_entry(e, kind, position, e->id, false)) return;
+    }
+  };
+  // A one-character query that is not one unit (a character past U+FFFF) is rare: its place is
+  // sorted a few at a time.
   std::vector<std::pair<uint64_t, const SearchSuffixIndex::Entry*>> order;
-  auto visit_ranked = [&](SearchSuffixIndex::Range range, int kind, int position) {
+  auto visit_sorted = [&](SearchSuffixIndex::Range range, int kind, int position) {
     order.clear();
     for (const SearchSuffixIndex::Entry* e = range.begin; e != range.end; ++e) {
       const Security* s = FindSecurity(e->id);
@@ -699,7 +708,8 @@ void KeyBoardSearchMgr::RankFromSuffixes(const std::wstring& query, uint64_t que
   const int inexact = digits ? 0 : 1;
   auto visit_place = [&](int kind, size_t key, int position) {
     if (by_addition && length == 1) visit_by_rank(index.FindByRank(kind, key, query[0]), kind, position);
-    else visit_ranked(index.Find(kind, key, query), kind, position);
+    else if (length >= 2) visit_ranked(kind, key, position);
+    else visit_sorted(index.Find(kind, key, query), kind, position);
   };
   for (size_t kept = length; kept < index.KeyCount(0); ++kept) {
     if (past(inexact, 0, code_position(kept))) return;

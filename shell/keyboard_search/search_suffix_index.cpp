@@ -63,7 +63,30 @@ void SearchSuffixIndex::Finish() {
         std::sort(run, end, [](const Entry& a, const Entry& b) { return std::tie(a.rank, a.id) < std::tie(b.rank, b.id); });
         run = end;
       }
+      SortRunsByType(list, 2, list.by_type[0]);
+      SortRunsByType(list, 3, list.by_type[1]);
     }
+  }
+}
+
+void SearchSuffixIndex::SortRunsByType(const List& list, size_t chars, std::vector<uint32_t>& order) {
+  const std::vector<Entry>& entries = list.by_text;
+  order.resize(entries.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint32_t>(i);
+  // Entries that share their first |chars| characters (or, when shorter, their whole text)
+  // stand together in text order.
+  auto same_run = [chars](const Entry& a, const Entry& b) {
+    const size_t n = std::min<size_t>(a.length, chars);
+    return std::min<size_t>(b.length, chars) == n && Compare(a.at, n, b.at, n) == 0;
+  };
+  auto by_type = [&entries](uint32_t a, uint32_t b) {
+    return std::make_pair(entries[a].rank >> 28, entries[a].id) < std::make_pair(entries[b].rank >> 28, entries[b].id);
+  };
+  for (size_t run = 0; run < entries.size();) {
+    size_t end = run + 1;
+    while (end < entries.size() && same_run(entries[run], entries[end])) ++end;
+    std::sort(order.begin() + static_cast<std::ptrdiff_t>(run), order.begin() + static_cast<std::ptrdiff_t>(end), by_type);
+    run = end;
   }
 }
 
@@ -95,6 +118,25 @@ SearchSuffixIndex::Range SearchSuffixIndex::Find(int group, size_t key, std::wst
   const auto last = std::upper_bound(first, list.end(), query,
                                      [&](std::wstring_view, const Entry& e) { return order(e) > 0; });
   return {list.data() + (first - list.begin()), list.data() + (last - list.begin())};
+}
+
+SearchSuffixIndex::RankedRange SearchSuffixIndex::FindByTypeRank(int group, size_t key, std::wstring_view query) const {
+  if (query.size() < 2) return {};
+  const Range range = Find(group, key, query);
+  if (range.empty()) return {};
+  const List& list = lists_[group][key];
+  const Entry* base = list.by_text.data();
+  // A query of up to three characters is a whole run; a longer one lies inside the run of its
+  // first three.
+  const Range run = query.size() <= 3 ? range : Find(group, key, query.substr(0, 3));
+  const std::vector<uint32_t>& order = list.by_type[query.size() == 2 ? 0 : 1];
+  RankedRange out;
+  out.entries = base;
+  out.begin = order.data() + (run.begin - base);
+  out.end = order.data() + (run.end - base);
+  out.lo = static_cast<uint32_t>(range.begin - base);
+  out.hi = static_cast<uint32_t>(range.end - base);
+  return out;
 }
 
 SearchSuffixIndex::Range SearchSuffixIndex::FindByRank(int group, size_t key, wchar_t first) const {

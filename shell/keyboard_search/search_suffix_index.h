@@ -50,6 +50,19 @@ class SearchSuffixIndex {
   Range Find(int group, size_t key, std::wstring_view query) const;
   // The entries of (group, key) that start with |first|, by rank.
   Range FindByRank(int group, size_t key, wchar_t first) const;
+  // The entries of (group, key) that start with |query|, two or more characters, by type rank
+  // (the rank's top four bits) and then id: the indexes in [begin, end) point into |entries|,
+  // and those outside [lo, hi) do not start with the whole query and are to be passed over.
+  // A short prefix of a code can hold a thousand securities: this walks them in the order they
+  // rank without sorting any at search time.
+  struct RankedRange {
+    const Entry* entries = nullptr;
+    const uint32_t* begin = nullptr;
+    const uint32_t* end = nullptr;
+    uint32_t lo = 0;
+    uint32_t hi = 0;
+  };
+  RankedRange FindByTypeRank(int group, size_t key, std::wstring_view query) const;
   size_t size() const { return size_; }
 
  private:
@@ -73,9 +86,14 @@ class SearchSuffixIndex {
   struct List {
     std::vector<Entry> by_text;
     std::vector<Entry> by_rank;  // by first character, then rank
+    // Indexes into by_text: the run of each first two (three) characters, by type rank and id.
+    std::vector<uint32_t> by_type[2];
     Seen firsts;
     Seen pairs;                  // of the entries two or more characters long
   };
+  // Fills |order| with the runs of entries sharing their first |chars| characters, each sorted by
+  // type rank and id.
+  static void SortRunsByType(const List& list, size_t chars, std::vector<uint32_t>& order);
   static bool MayStartWith(const List& list, wchar_t ch) { return list.firsts.Has(FirstBit(ch)); }
   static bool MayStartWith(const List& list, std::wstring_view query) {
     if (!MayStartWith(list, query[0])) return false;
