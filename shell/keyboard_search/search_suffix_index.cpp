@@ -63,6 +63,16 @@ void SearchSuffixIndex::Finish() {
         std::sort(run, end, [](const Entry& a, const Entry& b) { return std::tie(a.rank, a.id) < std::tie(b.rank, b.id); });
         run = end;
       }
+      list.pair_keys.clear();
+      list.pair_starts.clear();
+      for (size_t i = 0; i < list.by_text.size(); ++i) {
+        const uint64_t key = list.by_text[i].head >> 21;
+        if (list.pair_keys.empty() || list.pair_keys.back() != key) {
+          list.pair_keys.push_back(key);
+          list.pair_starts.push_back(static_cast<uint32_t>(i));
+        }
+      }
+      list.pair_starts.push_back(static_cast<uint32_t>(list.by_text.size()));
       SortRunsByType(list, 2, list.by_type[0]);
       SortRunsByType(list, 3, list.by_type[1]);
     }
@@ -99,9 +109,29 @@ size_t SearchSuffixIndex::KeyCount(int group) const {
   return group >= 0 && group < kGroups ? lists_[group].size() : 0;
 }
 
+void SearchSuffixIndex::PairRun(const List& list, std::wstring_view query, size_t& begin, size_t& end) {
+  begin = 0;
+  end = list.by_text.size();
+  const size_t n = std::min<size_t>(query.size(), 2);
+  for (size_t i = 0; i < n; ++i)
+    if (static_cast<uint32_t>(query[i]) >= 0x1FFFFE) return;
+  const uint64_t first = (static_cast<uint64_t>(query[0]) + 1) << 21;
+  const uint64_t low = n == 2 ? first | (static_cast<uint64_t>(query[1]) + 1) : first;
+  const uint64_t high = n == 2 ? low + 1 : first + (uint64_t{1} << 21);
+  const auto keys_begin = list.pair_keys.begin();
+  const auto from = std::lower_bound(keys_begin, list.pair_keys.end(), low);
+  const auto to = std::lower_bound(from, list.pair_keys.end(), high);
+  begin = list.pair_starts[static_cast<size_t>(from - keys_begin)];
+  end = list.pair_starts[static_cast<size_t>(to - keys_begin)];
+}
+
 SearchSuffixIndex::Range SearchSuffixIndex::Find(int group, size_t key, std::wstring_view query) const {
   if (group < 0 || group >= kGroups || key >= lists_[group].size()) return {};
   if (query.empty() || !MayStartWith(lists_[group][key], query)) return {};
+  size_t run_begin = 0;
+  size_t run_end = 0;
+  PairRun(lists_[group][key], query, run_begin, run_end);
+  if (run_begin == run_end) return {};
   const std::vector<Entry>& list = lists_[group][key].by_text;
   // Sorted by the whole suffix, the list is also sorted by each suffix's first |query| characters:
   // |order| compares those with the query, heads first.
@@ -113,9 +143,11 @@ SearchSuffixIndex::Range SearchSuffixIndex::Find(int group, size_t key, std::wst
     if (h != query_head) return h < query_head ? -1 : 1;
     return Compare(e.at, std::min<size_t>(e.length, n), query.data(), n);
   };
-  const auto first = std::lower_bound(list.begin(), list.end(), query,
+  const auto run_first = list.begin() + static_cast<std::ptrdiff_t>(run_begin);
+  const auto run_last = list.begin() + static_cast<std::ptrdiff_t>(run_end);
+  const auto first = std::lower_bound(run_first, run_last, query,
                                       [&](const Entry& e, std::wstring_view) { return order(e) < 0; });
-  const auto last = std::upper_bound(first, list.end(), query,
+  const auto last = std::upper_bound(first, run_last, query,
                                      [&](std::wstring_view, const Entry& e) { return order(e) > 0; });
   return {list.data() + (first - list.begin()), list.data() + (last - list.begin())};
 }

@@ -88,9 +88,17 @@ class SearchSuffixIndex {
     std::vector<Entry> by_rank;  // by first character, then rank
     // Indexes into by_text: the run of each first two (three) characters, by type rank and id.
     std::vector<uint32_t> by_type[2];
+    // The first two characters, packed as in Head, of each run of by_text that shares them,
+    // ascending, and where each run starts (one more: the end). A keystroke's binary searches
+    // then touch this short list and one run instead of the whole list.
+    std::vector<uint64_t> pair_keys;
+    std::vector<uint32_t> pair_starts;
     Seen firsts;
     Seen pairs;                  // of the entries two or more characters long
   };
+  // Where in by_text the entries starting with the first one or two characters of |query| lie
+  // (the whole list when a character is past what a head holds apart).
+  static void PairRun(const List& list, std::wstring_view query, size_t& begin, size_t& end);
   // Fills |order| with the runs of entries sharing their first |chars| characters, each sorted by
   // type rank and id.
   static void SortRunsByType(const List& list, size_t chars, std::vector<uint32_t>& order);
