@@ -691,16 +691,16 @@ void KeyBoardSearchMgr::RankFromSuffixes(const std::wstring& query, uint64_t que
   };
   const SearchSuffixIndex& index = *suffixes_;
   const size_t length = query.size();
+  // The places that hold anything starting with the query's first characters; a code equal to
+  // the query is its own suffix, kept whole.
+  const SearchSuffixIndex::KeyMasks& keys = index.KeysFor(query);
+  if (keys.Has(0, length)) visit_equal_codes();
   if (!digits) {
     // Letters rank exact texts before everything: a piece equal to the query starts at 0.
-    visit_equal_codes();
     for (int kind = 1; kind < SearchSuffixIndex::kGroups; ++kind) {
       if (past(0, kind, 6)) return;
-      visit(index.Find(kind, 0, query), true);
+      if (keys.Has(kind, 0)) visit(index.Find(kind, 0, query), true);
     }
-  } else {
-    // An all-digit code equal to the query ranks first of all; then a code holding it at its end.
-    visit_equal_codes();
   }
   auto code_position = [](size_t kept) { return static_cast<int>(kept); };
   const int inexact = digits ? 0 : 1;
@@ -710,11 +710,13 @@ void KeyBoardSearchMgr::RankFromSuffixes(const std::wstring& query, uint64_t que
     else visit_sorted(index.Find(kind, key, query), kind, position);
   };
   for (size_t kept = length; kept < index.KeyCount(0); ++kept) {
+    if (!keys.Has(0, kept)) continue;
     if (past(inexact, 0, code_position(kept))) return;
     visit_place(0, kept, code_position(kept));
   }
   for (int kind = 1; kind < SearchSuffixIndex::kGroups; ++kind) {
     for (size_t start = 0; start < index.KeyCount(kind); ++start) {
+      if (!keys.Has(kind, start)) continue;
       if (past(inexact, kind, static_cast<int>(start))) break;
       visit_place(kind, start, static_cast<int>(start));
     }

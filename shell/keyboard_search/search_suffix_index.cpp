@@ -44,6 +44,17 @@ void SearchSuffixIndex::Add(int group, size_t key, const wchar_t* at, size_t len
 }
 
 void SearchSuffixIndex::Finish() {
+  first_keys_.clear();
+  pair_keys_.clear();
+  for (int group = 0; group < kGroups; ++group) {
+    for (size_t key = 0; key < lists_[group].size(); ++key) {
+      const uint64_t bit = uint64_t{1} << (key < 63 ? key : 63);
+      for (const Entry& e : lists_[group][key].by_text) {
+        first_keys_[e.head >> 42].bits[group] |= bit;
+        if (e.length >= 2) pair_keys_[e.head >> 21].bits[group] |= bit;
+      }
+    }
+  }
   for (auto& lists : lists_) {
     for (List& list : lists) {
       std::sort(list.by_text.begin(), list.by_text.end(), [](const Entry& a, const Entry& b) {
@@ -102,6 +113,8 @@ void SearchSuffixIndex::SortRunsByType(const List& list, size_t chars, std::vect
 
 void SearchSuffixIndex::Clear() {
   for (auto& lists : lists_) lists.clear();
+  first_keys_.clear();
+  pair_keys_.clear();
   size_ = 0;
 }
 
@@ -150,6 +163,24 @@ SearchSuffixIndex::Range SearchSuffixIndex::Find(int group, size_t key, std::wst
   const auto last = std::upper_bound(first, run_last, query,
                                      [&](std::wstring_view, const Entry& e) { return order(e) > 0; });
   return {list.data() + (first - list.begin()), list.data() + (last - list.begin())};
+}
+
+const SearchSuffixIndex::KeyMasks& SearchSuffixIndex::KeysFor(std::wstring_view query) const {
+  static const KeyMasks kNone;
+  static const KeyMasks kAll = [] {
+    KeyMasks all;
+    for (uint64_t& bits : all.bits) bits = ~uint64_t{0};
+    return all;
+  }();
+  if (query.empty()) return kNone;
+  const size_t n = std::min<size_t>(query.size(), 2);
+  // Characters a head cannot tell apart: every place may hold them.
+  for (size_t i = 0; i < n; ++i)
+    if (static_cast<uint32_t>(query[i]) >= 0x1FFFFE) return kAll;
+  const uint64_t first = static_cast<uint64_t>(query[0]) + 1;
+  const auto& table = n == 2 ? pair_keys_ : first_keys_;
+  const auto it = table.find(n == 2 ? first << 21 | (static_cast<uint64_t>(query[1]) + 1) : first);
+  return it == table.end() ? kNone : it->second;
 }
 
 SearchSuffixIndex::RankedRange SearchSuffixIndex::FindByTypeRank(int group, size_t key, std::wstring_view query) const {

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class SearchSuffixIndex {
@@ -65,6 +66,15 @@ class SearchSuffixIndex {
   RankedRange FindByTypeRank(int group, size_t key, std::wstring_view query) const;
   size_t size() const { return size_; }
 
+  // Which keys of each group hold an entry that starts with the query's first one or two
+  // characters: bit k for key k, bit 63 for every key from 63 on. A keystroke visits only those
+  // places; most of the others would each cost a lookup that finds nothing.
+  struct KeyMasks {
+    uint64_t bits[kGroups] = {};
+    bool Has(int group, size_t key) const { return (bits[group] >> (key < 63 ? key : 63)) & 1u; }
+  };
+  const KeyMasks& KeysFor(std::wstring_view query) const;
+
  private:
   // Comparing packed heads orders texts as comparing their characters does (a missing character
   // packs as 0, below every character a text holds), so most compares need one integer compare.
@@ -108,5 +118,8 @@ class SearchSuffixIndex {
     return query.size() < 2 || list.pairs.Has(PairBit(query[0], query[1]));
   }
   std::vector<List> lists_[kGroups];
+  // By the first character, and by the first two, packed as in Head.
+  std::unordered_map<uint64_t, KeyMasks> first_keys_;
+  std::unordered_map<uint64_t, KeyMasks> pair_keys_;
   size_t size_ = 0;
 };
