@@ -792,8 +792,20 @@ bool KeyBoardSearchMgr::Search(const std::wstring& raw_query, std::vector<Keyboa
     if (by_suffix) AddHistoryHits(query, query_mask, digits, by_addition, all);
   });
 
-  // The caller passes the same list on every keystroke: its strings keep their storage.
+  // The caller passes the same list on every keystroke: its strings keep their storage, and
+  // the storage of the rows a shorter list drops is kept here for the rows a longer one adds.
+  for (size_t i = n; i < hits.size() && spare_texts_.size() < 2 * kMaxHits; ++i) {
+    spare_texts_.push_back(std::move(hits[i].code));
+    spare_texts_.push_back(std::move(hits[i].name));
+  }
+  const size_t had = hits.size();
   hits.resize(n);
+  for (size_t i = had; i < n && spare_texts_.size() >= 2; ++i) {
+    hits[i].name = std::move(spare_texts_.back());
+    spare_texts_.pop_back();
+    hits[i].code = std::move(spare_texts_.back());
+    spare_texts_.pop_back();
+  }
   for (size_t i = 0; i < n; ++i) {
     const RankedHit& r = found[i];
     KeyboardSearchHit& hit = hits[i];
@@ -814,10 +826,15 @@ bool KeyBoardSearchMgr::Search(const std::wstring& raw_query, std::vector<Keyboa
 template <typename More>
 void KeyBoardSearchMgr::LiftHistory(std::vector<RankedHit>& hits, size_t n, bool digits,
                                     const std::wstring& db_path, const std::wstring& user, More more) {
-  const auto first_n = hits.begin() + static_cast<std::ptrdiff_t>(n);
-  const auto commands_end =
-      std::stable_partition(hits.begin(), first_n, [](const RankedHit& h) { return h.typeRank == 0; });
-  size_t c = static_cast<size_t>(commands_end - hits.begin());
+  // The commands to the front, in their order (std::stable_partition would take a buffer on
+  // every keystroke).
+  size_t c = 0;
+  for (size_t i = 0; i < n; ++i) {
+    if (hits[i].typeRank != 0) continue;
+    std::rotate(hits.begin() + static_cast<std::ptrdiff_t>(c), hits.begin() + static_cast<std::ptrdiff_t>(i),
+                hits.begin() + static_cast<std::ptrdiff_t>(i + 1));
+    ++c;
+  }
   if (c >= n) return;  // only commands lead: no reason to read the history
 
   const std::vector<SearchHistoryEntry>& entries = history_->Recent(db_path, user, *engine_);

@@ -219,6 +219,7 @@ class KeyBoardSearchMgr : public IMarketSearcher, public data_center::KeyboardSe
   std::vector<RankedHit> scratch_picked_;
   std::vector<size_t> scratch_matching_;
   std::vector<size_t> scratch_order_;
+  std::vector<std::wstring> spare_texts_;  // at most two per row the list ever had
   platform::ThreadChecker ui_thread_;
 };
 
