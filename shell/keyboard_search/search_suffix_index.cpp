@@ -48,15 +48,7 @@ void SearchSuffixIndex::Finish() {
   pair_keys_.clear();
   for (int group = 0; group < kGroups; ++group) {
     for (size_t key = 0; key < lists_[group].size(); ++key) {
-      const uint64_t bit = uint64_t{1} << (key < 63 ? key : 63);
-      for (const Entry& e : lists_[group][key].by_text) {
-        first_keys_[e.head >> 42].bits[group] |= bit;
-        if (e.length >= 2) pair_keys_[e.head >> 21].bits[group] |= bit;
-      }
-    }
-  }
-  for (auto& lists : lists_) {
-    for (List& list : lists) {
+      List& list = lists_[group][key];
       std::sort(list.by_text.begin(), list.by_text.end(), [](const Entry& a, const Entry& b) {
         const int c = CompareEntries(a, b);
         return c != 0 ? c < 0 : a.id < b.id;
@@ -77,38 +69,60 @@ void SearchSuffixIndex::Finish() {
       list.pair_keys.clear();
       list.pair_starts.clear();
       for (size_t i = 0; i < list.by_text.size(); ++i) {
-        const uint64_t key = list.by_text[i].head >> 21;
-        if (list.pair_keys.empty() || list.pair_keys.back() != key) {
-          list.pair_keys.push_back(key);
+        const uint64_t pair = list.by_text[i].head >> 21;
+        if (list.pair_keys.empty() || list.pair_keys.back() != pair) {
+          list.pair_keys.push_back(pair);
           list.pair_starts.push_back(static_cast<uint32_t>(i));
         }
       }
       list.pair_starts.push_back(static_cast<uint32_t>(list.by_text.size()));
-      SortRunsByType(list, 2, list.by_type[0]);
-      SortRunsByType(list, 3, list.by_type[1]);
+      // A run's key holds no second character when its entries are one character long.
+      const uint64_t bit = uint64_t{1} << (key < 63 ? key : 63);
+      for (const uint64_t pair : list.pair_keys) {
+        first_keys_[pair >> 21].bits[group] |= bit;
+        if ((pair & 0x1FFFFF) != 0) pair_keys_[pair].bits[group] |= bit;
+      }
+      SortRunsByType(list);
     }
   }
 }
 
-void SearchSuffixIndex::SortRunsByType(const List& list, size_t chars, std::vector<uint32_t>& order) {
+void SearchSuffixIndex::SortRunsByType(List& list) {
   const std::vector<Entry>& entries = list.by_text;
-  order.resize(entries.size());
-  for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint32_t>(i);
+  const size_t n = entries.size();
+  std::vector<uint64_t> keys(n);
+  for (size_t i = 0; i < n; ++i) keys[i] = uint64_t{entries[i].rank >> 28} << 32 | entries[i].id;
   // Entries that share their first |chars| characters (or, when shorter, their whole text)
   // stand together in text order.
-  auto same_run = [chars](const Entry& a, const Entry& b) {
-    const size_t n = std::min<size_t>(a.length, chars);
-    return std::min<size_t>(b.length, chars) == n && Compare(a.at, n, b.at, n) == 0;
+  auto same_run = [](const Entry& a, const Entry& b, size_t chars) {
+    const size_t len = std::min<size_t>(a.length, chars);
+    return std::min<size_t>(b.length, chars) == len && Compare(a.at, len, b.at, len) == 0;
   };
-  auto by_type = [&entries](uint32_t a, uint32_t b) {
-    return std::make_pair(entries[a].rank >> 28, entries[a].id) < std::make_pair(entries[b].rank >> 28, entries[b].id);
-  };
-  for (size_t run = 0; run < entries.size();) {
+  std::vector<uint32_t>& two = list.by_type[0];
+  std::vector<uint32_t>& three = list.by_type[1];
+  two.resize(n);
+  for (size_t i = 0; i < n; ++i) two[i] = static_cast<uint32_t>(i);
+  std::vector<uint32_t> start_of_three(n);
+  for (size_t run = 0; run < n;) {
     size_t end = run + 1;
-    while (end < entries.size() && same_run(entries[run], entries[end])) ++end;
-    std::sort(order.begin() + static_cast<std::ptrdiff_t>(run), order.begin() + static_cast<std::ptrdiff_t>(end), by_type);
+    while (end < n && same_run(entries[run], entries[end], 2)) ++end;
+    std::sort(two.begin() + static_cast<std::ptrdiff_t>(run), two.begin() + static_cast<std::ptrdiff_t>(end),
+              [&keys](uint32_t a, uint32_t b) { return keys[a] < keys[b]; });
+    for (size_t sub = run; sub < end;) {
+      size_t sub_end = sub + 1;
+      while (sub_end < end && same_run(entries[sub], entries[sub_end], 3)) ++sub_end;
+      for (size_t k = sub; k < sub_end; ++k) start_of_three[k] = static_cast<uint32_t>(sub);
+      sub = sub_end;
+    }
     run = end;
   }
+  // The three-character runs lie inside the two-character ones: dealing the sorted two-character
+  // runs out to them in order leaves each sorted too.
+  three.resize(n);
+  std::vector<uint32_t>& cursor = start_of_three;  // reused: a run's next free slot, at its start
+  std::vector<uint32_t> next(n);
+  for (size_t i = 0; i < n; ++i) next[i] = static_cast<uint32_t>(i);
+  for (const uint32_t i : two) three[next[cursor[i]]++] = i;
 }
 
 void SearchSuffixIndex::Clear() {

@@ -109,9 +109,9 @@ class SearchSuffixIndex {
   // Where in by_text the entries starting with the first one or two characters of |query| lie
   // (the whole list when a character is past what a head holds apart).
   static void PairRun(const List& list, std::wstring_view query, size_t& begin, size_t& end);
-  // Fills |order| with the runs of entries sharing their first |chars| characters, each sorted by
-  // type rank and id.
-  static void SortRunsByType(const List& list, size_t chars, std::vector<uint32_t>& order);
+  // Fills by_type with the runs of entries sharing their first two, and three, characters, each
+  // sorted by type rank and id.
+  static void SortRunsByType(List& list);
   static bool MayStartWith(const List& list, wchar_t ch) { return list.firsts.Has(FirstBit(ch)); }
   static bool MayStartWith(const List& list, std::wstring_view query) {
     if (!MayStartWith(list, query[0])) return false;
