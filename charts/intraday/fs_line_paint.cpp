@@ -1,7 +1,8 @@
 // CFSLineChartPanelUI: painting. Everything that depends only on the data (background, time
 // axis, price and volume axes, call auction, curves, volumes, market-index labels, overlays and
 // indicator regions) goes into a cached bitmap that is rebuilt only when m_bDataChanged is set,
-// or from m_nDirtyFromX rightwards when a push changed only the newest minutes;
+// or from m_nDirtyFromX rightwards (and the bands of m_uMovedBands whole) when a push changed
+// only the newest minutes or one band's scale;
 // each paint copies it and draws the per-pass layers (region headers or legend, cursor, user
 // drawings) over the copy, so a mouse move costs one copy plus the cursor layer.
 #include <windows.h>
@@ -93,12 +94,15 @@ void CFSLineChartPanelUI::DoPaint(HDC hDC, const RECT& rcPaint) {
   if (m_bDataChanged) {
     m_bDataChanged = false;
     m_nDirtyFromX = INT_MAX;
+    m_uMovedBands = 0;
     PaintCache(m_hCacheDC);
     if (m_nPeriod == 100 && m_bOverlayReq) DrawOverlays(m_hCacheDC);
-  } else if (m_nDirtyFromX != INT_MAX) {
+  } else if (m_nDirtyFromX != INT_MAX || m_uMovedBands != 0) {
     const int from = std::max(m_nDirtyFromX, 0);
+    const uint32_t moved = m_uMovedBands;
     m_nDirtyFromX = INT_MAX;
-    PaintCacheFrom(from, w, h);
+    m_uMovedBands = 0;
+    PaintCacheFrom(from, moved, w, h);
   }
   // The cache goes straight to the target, already off-screen, and the moving parts are drawn
   // over it there: no second full-size copy through a scratch bitmap.
@@ -126,12 +130,24 @@ void CFSLineChartPanelUI::PaintCache(HDC hdc) {
   DrawBackground(hdc);
   DrawTimeAxis(hdc);
   DrawAxes(hdc);
-  if (m_bShowJhjj) DrawJhjj(hdc);
-  DrawMinuteCurves(hdc);
+  // The curves, the call auction and the volume bars stay in the main chart's rows.
+  if (InPaintedBand(m_rcClient.top, std::max(m_rcPrice.bottom, m_rcVolume.bottom) + kBandSpill)) {
+    if (m_bShowJhjj) DrawJhjj(hdc);
+    DrawMinuteCurves(hdc);
+  }
   if (m_pZBRegionList) {
-    m_pZBRegionList->PaintAll(hdc);
+    for (int n = 0; n < m_pZBRegionList->GetRegionCount(); ++n) {
+      tagTREGION* r = m_pZBRegionList->GetRegion(n);
+      if (!RegionInPaintedBand(*r)) continue;
+      r->PaintAxis(hdc);
+      for (ZBModul* o : r->objects) r->PaintOutputs(hdc, o);
+    }
     DrawRegionVolSticks(hdc);
   }
+}
+
+bool CFSLineChartPanelUI::RegionInPaintedBand(const tagTREGION& r) const {
+  return InPaintedBand(r.plot.top - kBandSpill, r.plot.bottom + kBandSpill);
 }
 
 // The generic indicator painter leaves volume sticks (line type 1) to the chart: on minutes
@@ -141,6 +157,7 @@ void CFSLineChartPanelUI::DrawRegionVolSticks(HDC hdc) {
   const std::vector<fc::BarRecord>& bars = m_pZBRegionList->bars();
   for (int n = 0; n < m_pZBRegionList->GetRegionCount(); ++n) {
     const tagTREGION* r = m_pZBRegionList->GetRegion(n);
+    if (!RegionInPaintedBand(*r)) continue;
     for (ZBModul* o : r->objects) {
       if (!o || !o->kernel) continue;
       int32_t count = 0;

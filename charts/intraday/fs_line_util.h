@@ -13,6 +13,10 @@
 
 namespace fsline {
 
+// How far an antialiased line with sharp miter joins reaches outside the rows of the values it
+// draws: a partial repaint of one band of the chart draws everything that reaches it so far.
+constexpr int kBandSpill = 6;
+
 inline bool IsZero(double v) { return std::fabs(v) <= 1e-6; }
 // 0xAARRGGBB to the 0xRRGGBB the GDI drawing functions take.
 inline int Colour(uint32_t argb) { return static_cast<int>(argb & 0xFFFFFFu); }
