@@ -413,6 +413,8 @@ class CFSLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   uint32_t m_uMovedBands = 0;
   // The rows of the band a partial repaint is drawing; drawing wholly outside them is skipped.
   int m_nPaintTop = INT_MIN, m_nPaintBottom = INT_MAX;
+  // The left edge of a partial repaint's clip; one-pixel bars left of it are not drawn.
+  int m_nPaintLeft = INT_MIN;
   int m_nCursorZone = 0;
   int m_nCursorIndex = INT_MAX;
   int m_nJhjjCursorIndex = INT_MAX;

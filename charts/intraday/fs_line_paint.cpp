@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -49,8 +50,12 @@ class BarPens {
   BarPens& operator=(const BarPens&) = delete;
   // direction: 1 rise, -1 fall, 0 flat.
   void Bar(int x, int y1, int y2, int direction) {
-    HGDIOBJ prev = SelectObject(hdc_, pens_[direction + 1]);
-    if (!old_) old_ = prev;
+    // Neighbouring bars mostly share a colour: the pen changes only when the colour does.
+    if (direction != selected_) {
+      HGDIOBJ prev = SelectObject(hdc_, pens_[direction + 1]);
+      if (!old_) old_ = prev;
+      selected_ = direction;
+    }
     MoveToEx(hdc_, x, y1, nullptr);
     LineTo(hdc_, x, y2);
   }
@@ -59,6 +64,7 @@ class BarPens {
   HDC hdc_;
   HPEN pens_[3]{};
   HGDIOBJ old_ = nullptr;
+  int selected_ = INT_MIN;
 };
 
 constexpr uint32_t kPreCloseLine = 0xFF383E47;
@@ -173,7 +179,10 @@ void CFSLineChartPanelUI::DrawRegionVolSticks(HDC hdc) {
         HPEN own = d[k].own_colour ? CreateChartPen(static_cast<int>(d[k].colour), 1) : nullptr;
         for (int32_t i = first; i < end; ++i) {
           if (fc::IsInvalid(values[i])) continue;
-          const int x = r->BarX(i), y = std::max<int>(r->ValueY(values[i]), r->plot.top);
+          const int x = r->BarX(i);
+          // A one-pixel bar left of a partial repaint's clip draws nothing.
+          if (x < m_nPaintLeft) continue;
+          const int y = std::max<int>(r->ValueY(values[i]), r->plot.top);
           if (own) {
             HGDIOBJ old = SelectObject(hdc, own);
             MoveToEx(hdc, x, base, nullptr);
@@ -221,7 +230,7 @@ void CFSLineChartPanelUI::DrawTimeLabel(HDC hdc, int x, const std::wstring& text
   int l = centred ? x - width / 2 : x;
   if (centred && prev_right && *prev_right != INT_MIN && l < *prev_right) l = *prev_right + 2;
   RECT r{l, strip, l + width, strip + 20};
-  DrawChartTextCopy(text, hdc, &r, kLabelLeft, Colour(m_clrAxisText));
+  if (InPaintedBand(r.top, r.bottom)) DrawChartTextCopy(text, hdc, &r, kLabelLeft, Colour(m_clrAxisText));
   if (prev_right) *prev_right = r.right;
   DrawSolidLine(hdc, x, m_rcJhjj.top, x, m_rcChart.bottom, line_colour, 1);
 }
@@ -314,6 +323,12 @@ void CFSLineChartPanelUI::DrawAxes(HDC hdc) {
       }
       DrawSolidLine(hdc, m_rcVolume.left, m_rcChart.bottom, m_rcVolume.right, m_rcChart.bottom, grid, 1);
     }
+    return;
+  }
+  // A pass over another band draws only the chart's frame lines of what follows.
+  if (!InPaintedBand(m_rcClient.top, std::max(m_rcPrice.bottom, m_rcVolume.bottom) + kBandSpill)) {
+    DrawSolidLine(hdc, m_rcCurves.left, m_rcChart.top, m_rcCurves.right, m_rcChart.top, grid, 1);
+    DrawSolidLine(hdc, m_rcCurves.left, m_rcChart.bottom, m_rcCurves.right, m_rcChart.bottom, grid, 1);
     return;
   }
   const bool plain_index = (m_bIsIndex || m_bIsBlock) && m_nSimpleMode == 1;
@@ -410,7 +425,7 @@ void CFSLineChartPanelUI::DrawMinuteCurves(HDC hdc) {
       if (m_bShowVolume) {
         const int64_t lots = static_cast<int64_t>(m.lVolume * 0.01);
         const int yv = VolumeBarY(lots);
-        if (yv != INT_MAX) {
+        if (yv != INT_MAX && x >= m_nPaintLeft) {
           const double ref = n == 0 ? m_dPreClose : minutes[n - 1].dPrice;
           bars.Bar(x, m_rcVolume.bottom, yv, IsZero(m.dPrice - ref) ? 0 : m.dPrice > ref ? 1 : -1);
         }

@@ -238,10 +238,12 @@ void CFSLineChartPanelUI::PaintCacheFrom(int x, uint32_t moved, int w, int h) {
       m_nPaintTop = top;
       m_nPaintBottom = bottom;
     }
+    m_nPaintLeft = guard_left;
     PaintCache(m_hCacheDC);
     if (m_nPeriod == 100 && m_bOverlayReq) DrawOverlays(m_hCacheDC);
     m_nPaintTop = INT_MIN;
     m_nPaintBottom = INT_MAX;
+    m_nPaintLeft = INT_MIN;
     RestoreDC(m_hCacheDC, saved);
     if (strip) {
       BitBlt(m_hCacheDC, guard_left, top, guard, bottom - top, strip, 0, 0, SRCCOPY);
