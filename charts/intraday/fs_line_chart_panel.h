@@ -368,6 +368,10 @@ class CFSLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   bool InPaintedBand(int top, int bottom) const;
   // The same for what an indicator region draws in its plot.
   bool RegionInPaintedBand(const tagTREGION& r) const;
+  // Points of lines left of this x change nothing a partial repaint shows (INT_MIN: all do).
+  int PartialStrokeLimit() const;
+  // The first bar of region r whose lines, sticks and dots a partial repaint draws.
+  int32_t FirstPaintedBar(const tagTREGION& r) const;
   // Redraws the cache (w x h) right of x, and the `moved` bands whole, with the drawing of a
   // whole rebuild.
   void PaintCacheFrom(int x, uint32_t moved, int w, int h);

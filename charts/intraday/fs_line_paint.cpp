@@ -146,7 +146,8 @@ void CFSLineChartPanelUI::PaintCache(HDC hdc) {
       tagTREGION* r = m_pZBRegionList->GetRegion(n);
       if (!RegionInPaintedBand(*r)) continue;
       r->PaintAxis(hdc);
-      for (ZBModul* o : r->objects) r->PaintOutputs(hdc, o);
+      const int32_t from_bar = FirstPaintedBar(*r);
+      for (ZBModul* o : r->objects) r->PaintOutputs(hdc, o, from_bar);
     }
     DrawRegionVolSticks(hdc);
   }
@@ -154,6 +155,19 @@ void CFSLineChartPanelUI::PaintCache(HDC hdc) {
 
 bool CFSLineChartPanelUI::RegionInPaintedBand(const tagTREGION& r) const {
   return InPaintedBand(r.plot.top - kBandSpill, r.plot.bottom + kBandSpill);
+}
+
+int CFSLineChartPanelUI::PartialStrokeLimit() const {
+  return m_nPaintLeft == INT_MIN ? INT_MIN : m_nPaintLeft - kPartialStrokeMargin;
+}
+
+int32_t CFSLineChartPanelUI::FirstPaintedBar(const tagTREGION& r) const {
+  const int limit = PartialStrokeLimit();
+  int32_t bar = std::max(r.first_bar, 0);
+  if (limit == INT_MIN) return bar;
+  // The last bar left of the limit, where the lines come in from outside the clip.
+  while (bar + 1 < r.end_bar && r.BarX(bar + 1) < limit) ++bar;
+  return bar;
 }
 
 // The generic indicator painter leaves volume sticks (line type 1) to the chart: on minutes
@@ -412,6 +426,7 @@ void CFSLineChartPanelUI::DrawMinuteCurves(HDC hdc) {
     avg_pts.clear();
   };
   BarPens bars(hdc);
+  const int stroke_limit = PartialStrokeLimit();
   for (; day != m_mapDayMin.end(); ++day) {
     flush();
     last_day_start = i;
@@ -438,6 +453,12 @@ void CFSLineChartPanelUI::DrawMinuteCurves(HDC hdc) {
       } else {
         path.AddLine(static_cast<float>(prev.x), static_cast<float>(prev.y), static_cast<float>(x),
                      static_cast<float>(y));
+      }
+      // Far left of a partial repaint's clip only the last point matters, where the curves
+      // come in.
+      if (x < stroke_limit) {
+        price_pts.clear();
+        avg_pts.clear();
       }
       price_pts.emplace_back(static_cast<float>(x), static_cast<float>(y));
       avg_pts.emplace_back(static_cast<float>(x), static_cast<float>(ya));
