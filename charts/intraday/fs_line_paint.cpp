@@ -240,11 +240,16 @@ void CFSLineChartPanelUI::DrawBackground(HDC hdc) {
 void CFSLineChartPanelUI::DrawTimeLabel(HDC hdc, int x, const std::wstring& text, int line_colour, bool centred,
                                         int* prev_right) {
   const int strip = m_rcClient.bottom - m_nTimeAxisHeight + 5;
+  if (!InPaintedBand(strip, strip + 20)) {
+    // A pass over a band above the labels: only the divider shows, and it does not move.
+    DrawSolidLine(hdc, x, m_rcJhjj.top, x, m_rcChart.bottom, line_colour, 1);
+    return;
+  }
   const int width = TextWidth(hdc, text);
   int l = centred ? x - width / 2 : x;
   if (centred && prev_right && *prev_right != INT_MIN && l < *prev_right) l = *prev_right + 2;
   RECT r{l, strip, l + width, strip + 20};
-  if (InPaintedBand(r.top, r.bottom)) DrawChartTextCopy(text, hdc, &r, kLabelLeft, Colour(m_clrAxisText));
+  DrawChartTextCopy(text, hdc, &r, kLabelLeft, Colour(m_clrAxisText));
   if (prev_right) *prev_right = r.right;
   DrawSolidLine(hdc, x, m_rcJhjj.top, x, m_rcChart.bottom, line_colour, 1);
 }
@@ -339,16 +344,13 @@ void CFSLineChartPanelUI::DrawAxes(HDC hdc) {
     }
     return;
   }
-  // A pass over another band draws only the chart's frame lines of what follows.
-  if (!InPaintedBand(m_rcClient.top, std::max(m_rcPrice.bottom, m_rcVolume.bottom) + kBandSpill)) {
-    DrawSolidLine(hdc, m_rcCurves.left, m_rcChart.top, m_rcCurves.right, m_rcChart.top, grid, 1);
-    DrawSolidLine(hdc, m_rcCurves.left, m_rcChart.bottom, m_rcCurves.right, m_rcChart.bottom, grid, 1);
-    return;
-  }
   const bool plain_index = (m_bIsIndex || m_bIsBlock) && m_nSimpleMode == 1;
   const int decimals = plain_index ? 0 : m_nDecimals;
   const int top_shift = static_cast<int>(std::ceil(std::abs(m_nFontSize) * 0.25));
-  for (int k = 0; k <= m_nPriceRows; ++k) {
+  // A pass over one band of the chart draws a scale's rows and labels only where it shows:
+  // the labels reach half their height past the scale's outer rows.
+  const bool price_rows = InPaintedBand(m_rcPrice.top - kScaleLabelReach, m_rcPrice.bottom + kScaleLabelReach);
+  for (int k = 0; price_rows && k <= m_nPriceRows; ++k) {
     const double value = m_dAxisBottom + k * m_dPriceStep;
     const int d = static_cast<int>(m_rcPrice.bottom - k * m_dRowHeight + 8);
     const int shift = k == m_nPriceRows ? top_shift : 0;
@@ -366,6 +368,7 @@ void CFSLineChartPanelUI::DrawAxes(HDC hdc) {
   DrawSolidLine(hdc, m_rcCurves.left, m_rcChart.top, m_rcCurves.right, m_rcChart.top, grid, 1);
   DrawSolidLine(hdc, m_rcCurves.left, m_rcChart.bottom, m_rcCurves.right, m_rcChart.bottom, grid, 1);
   if (!m_bShowVolume || m_llVolAxisMax <= 0) return;
+  if (!InPaintedBand(m_rcVolume.top - kScaleLabelReach, m_rcVolume.bottom + 1)) return;
   const int unit = GetVolumeUnit();
   const std::wstring hand = StringBundle::GetText(L"IDR_TEXT_BIZ_HAND");
   for (int k = 0; k <= m_nVolRows; ++k) {
@@ -427,6 +430,9 @@ void CFSLineChartPanelUI::DrawMinuteCurves(HDC hdc) {
   };
   BarPens bars(hdc);
   const int stroke_limit = PartialStrokeLimit();
+  // A pass over one band of the chart draws the curves or the volume bars only where it shows.
+  const bool price_rows = InPaintedBand(m_rcPrice.top - kBandSpill, m_rcPrice.bottom + kBandSpill);
+  const bool volume_rows = m_bShowVolume && InPaintedBand(m_rcVolume.top, m_rcVolume.bottom + 1);
   for (; day != m_mapDayMin.end(); ++day) {
     flush();
     last_day_start = i;
@@ -437,7 +443,7 @@ void CFSLineChartPanelUI::DrawMinuteCurves(HDC hdc) {
       const int y = PriceToY(m.dPrice);
       const int ya = PriceToY(m.dAvgPrice);
       if (y == INT_MAX || ya == INT_MAX) continue;
-      if (m_bShowVolume) {
+      if (volume_rows) {
         const int64_t lots = static_cast<int64_t>(m.lVolume * 0.01);
         const int yv = VolumeBarY(lots);
         if (yv != INT_MAX && x >= m_nPaintLeft) {
@@ -446,6 +452,7 @@ void CFSLineChartPanelUI::DrawMinuteCurves(HDC hdc) {
         }
       }
       if (m_bShowMarketIndex) CollectIndexLabels(day->first, m.shtMinute, x, y, &upper, &lower);
+      if (!price_rows) continue;
       if (!any) {
         path.AddLine(static_cast<float>(x), static_cast<float>(y), static_cast<float>(x), static_cast<float>(y));
         first = POINT{x, y};
@@ -482,7 +489,7 @@ void CFSLineChartPanelUI::DrawMinuteCurves(HDC hdc) {
         top_colour, bottom_colour, Gdiplus::LinearGradientModeVertical);
     g.FillPath(&brush, &path);
   }
-  if (m_bShowOpenTip && m_dOpen != DBL_MAX) {
+  if (m_bShowOpenTip && m_dOpen != DBL_MAX && price_rows) {
     const int x = last_day_start > last_slot ? static_cast<int>(m_rcPrice.right)
                                              : static_cast<int>(m_rcPrice.left + last_day_start * m_dPixelPerMin);
     const int y = PriceToY(m_dOpen);

@@ -3,9 +3,9 @@
 // indicator values, all right of some x; the next paint then redraws the cache from that x
 // rightwards under a clip, with the same drawing in the same order, instead of whole. A push
 // that moves a scale (a new high or low of the day, a volume past the axis top, an indicator's
-// new extreme) changes only the horizontal band that scale draws in: that band is redrawn
-// across its width and the others only right of that x, each pass drawing only what reaches
-// its band.
+// new extreme) changes only the horizontal band that scale draws in (the price scale's, the
+// volume scale's or an indicator region's): that band is redrawn across its width and the
+// others only right of that x, each pass drawing only what reaches its band.
 #include <windows.h>
 
 #include <algorithm>
@@ -20,6 +20,7 @@
 #include "charts/intraday/fs_line_util.h"
 
 using fsline::kBandSpill;
+using fsline::kScaleLabelReach;
 
 namespace {
 
@@ -76,16 +77,19 @@ std::vector<double> CFSLineChartPanelUI::CacheShape() const {
 }
 
 std::vector<std::vector<double>> CFSLineChartPanelUI::BandShapes() const {
-  std::vector<std::vector<double>> bands(1);
-  bands[0] = {m_dAxisTop,       m_dAxisBottom, m_dPriceStep,     double(m_nPriceRows), m_dRowHeight,
-              m_dPreClose,      m_dOpen,       double(m_llVolAxisMax), m_dVolStep,   double(m_nVolRows),
-              m_dVolRowHeight,  double(m_vecJhjj.size())};
+  // The price scale's band and the volume scale's below it; the previous close colours the
+  // first minute's volume bar and the call auction draws in both.
+  std::vector<std::vector<double>> bands(2);
+  bands[0] = {m_dAxisTop, m_dAxisBottom, m_dPriceStep, double(m_nPriceRows), m_dRowHeight,
+              m_dPreClose, m_dOpen,      double(m_vecJhjj.size())};
+  bands[1] = {double(m_llVolAxisMax), m_dVolStep, double(m_nVolRows), m_dVolRowHeight, m_dPreClose,
+              double(m_vecJhjj.size())};
   if (!m_pZBRegionList) return bands;
-  // Region 0 draws over the main chart; each further region is a band of its own.
+  // Region 0 draws over the price scale's band; each further region is a band of its own.
   for (int n = 0; n < m_pZBRegionList->GetRegionCount(); ++n) {
     const tagTREGION* r = m_pZBRegionList->GetRegion(n);
     if (n > 0) bands.emplace_back();
-    std::vector<double>& v = bands.back();
+    std::vector<double>& v = n == 0 ? bands[0] : bands.back();
     v.insert(v.end(), {r->max_value, r->min_value, r->scale, r->scale2, r->price_max, r->price_min});
     for (const ZBModul* o : r->objects) {
       if (o) v.insert(v.end(), {o->max_value, o->min_value});
@@ -96,7 +100,12 @@ std::vector<std::vector<double>> CFSLineChartPanelUI::BandShapes() const {
 
 bool CFSLineChartPanelUI::BandRows(int h, std::vector<std::pair<int, int>>* rows) const {
   rows->clear();
-  int top = 0;
+  // The price scale's labels and curves end above the volume scale's labels.
+  const int price_end = m_rcPrice.bottom + std::max(kScaleLabelReach, kBandSpill);
+  const int volume_start = m_rcVolume.top - kScaleLabelReach;
+  if (price_end > volume_start) return false;
+  int top = (price_end + volume_start) / 2;
+  rows->emplace_back(0, top);
   const int count = m_pZBRegionList ? m_pZBRegionList->GetRegionCount() : 0;
   for (int n = 1; n < count; ++n) {
     const int next = m_pZBRegionList->GetRegion(n)->rect.top;
