@@ -301,6 +301,8 @@ void CFSLineChartPanelUI::DrawTimeAxis(HDC hdc) {
         const bool start = m == list[p].iBegin && (all || p == 0);
         const bool end = m == list[p].iEnd && (all || p + 1 == list.size());
         const bool extra = extra_market && (m_nDayNum == 1 || m_nDayNum == 2) && (m == 630 || m == 840);
+        // Most minutes carry no label: their text is not formatted.
+        if (!start && !(end && p + 1 == list.size()) && !extra) continue;
         const std::wstring text = Fmt(L"%02d:%02d", m / 60, m % 60);
         if (start && p == 0) {
           DrawTimeLabel(hdc, x_of(i), text, Colour(kChartPalette[30]), true, &prev_right);
