@@ -175,6 +175,9 @@ class GridModelHQBase : public GridListDataModel, public sigslot::has_slots<sigs
   // once); the index is rebuilt when a row found through it no longer holds the security (the
   // list was set again or reordered).
   void RowsOfSecurity(int16_t market, const std::string& code, std::vector<int>& rows);
+  // The same for every security of |changed| at once through the index as it stands; false
+  // (and |rows| as it was) when a row found no longer holds its security.
+  bool RowsOfSecurities(const std::vector<Quote>& changed, std::vector<int>& rows);
   void BuildRowIndex();
   // The key of |row| by |column_id|: the one kept from the last sort when it is still that
   // row's and fresh, else read from the store.
