@@ -92,7 +92,10 @@ int GridModelHQBase::Sort(int column, bool ascending, int& current_row, std::vec
   const size_t count = m_vecRows.size();
   // One key per row, read once and sorted where it lies; the same keys are kept afterwards for
   // the neighbour test, so the sort copies no key and no code.
-  std::vector<GridSortKey> keys(count);
+  // The buffer of the last sort, its keys moved out into the kept ones: no allocation of a
+  // whole list's keys on every push.
+  std::vector<GridSortKey>& keys = order_keys_;
+  keys.resize(count);
   in_sort_ = true;
   sort_keys_id_ = -1;
   for (size_t row = 0; row < count; ++row) keys[row] = GetSortValue(static_cast<int>(row), id);
@@ -359,8 +362,17 @@ void GridModelHQBase::RowsChangedFor(const std::vector<Quote>& changed) {
     m_mapRowCache.erase(row);
     if (row < static_cast<int>(kept_keys_.size())) kept_keys_[static_cast<size_t>(row)].fresh = false;
   }
-  std::sort(rows.begin(), rows.end());
-  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  if (rows.size() * 8 >= m_vecRows.size()) {
+    // A large share of the list: rows marked and read back in order, cheaper than a sort.
+    std::vector<char> named(m_vecRows.size(), 0);
+    for (int row : rows) named[static_cast<size_t>(row)] = 1;
+    rows.clear();
+    for (size_t row = 0; row < named.size(); ++row)
+      if (named[row]) rows.push_back(static_cast<int>(row));
+  } else {
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  }
   // A grid that sorts again on one run has every row in a new place and redraws them all:
   // the runs after it would name rows that moved.
   sorted_in_notice_ = false;

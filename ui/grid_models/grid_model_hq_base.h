@@ -204,6 +204,7 @@ class GridModelHQBase : public GridListDataModel, public sigslot::has_slots<sigs
   bool in_sort_ = false;
   int32_t sort_keys_id_ = -1;  // the column id of sort_keys_, -1: none read
   std::vector<GridSortKey> sort_keys_;
+  std::vector<GridSortKey> order_keys_;  // Sort's keys by row, kept for their storage
   // Security key -> slot, fixed while the list is; slot <-> row follow the sorts. An open-
   // addressed table (a power of two of entries, at least twice the rows, probed linearly): a
   // whole-market answer looks up thousands of securities, and one cache line a lookup keeps
