@@ -91,6 +91,8 @@ class MarketHuShenToolTHMRPanel : public page_kit::KitPageWith<>,
   // IThmrHandle.
   void OnBlockHq(const data_center::structs::HStockHq& quote) override;
   bool IsVisible() override;
+  // The control's own visibility stays callable beside the handler's.
+  using page_kit::KitPageWith<>::IsVisible;
   // IThmrSettingHandle: the settings dialog's OK.
   void OnThmrSettingChanged(const ThmrSettings& settings) override;
   // Page commands of the news pane; every one goes to the window's listener when it has one.

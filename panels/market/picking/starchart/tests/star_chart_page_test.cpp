@@ -451,7 +451,7 @@ TEST_F(StarChartPageTest, HidingReleasesTheQuoteKeepsTheRefreshAndTheSettingsAre
   EXPECT_TRUE(page->refreshing());
   ASSERT_TRUE(RunUntil([&] { return HeldTypes(sector) == 0; }));
   page->SetVisible(true);
-  ASSERT_TRUE(RunUntil([&] { return !HeldTypes(sector) == 0; }));
+  ASSERT_TRUE(RunUntil([&] { return HeldTypes(sector) > 0; }));
 
   settings.SetThmrSettings(false, true, false);
   auto* parent = static_cast<DuiLib::CContainerUI*>(page->GetParent());
