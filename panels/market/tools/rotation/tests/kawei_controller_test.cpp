@@ -47,9 +47,16 @@ int16_t Market(int32_t id) {
 }
 
 struct Page : IHsToolKaWeiHandle {
-  void OnKaWeiData(const std::vector<KaWeiValueItem>& values) override { sets.push_back(values); }
+  void OnKaWeiData(const std::vector<KaWeiValueItem>& values) override {
+    sets.push_back(values);
+    if (controller && !controller->live_mode()) ++file_sets;
+  }
   bool IsPanelVisible() override { return visible; }
   std::vector<std::vector<KaWeiValueItem>> sets;
+  // Sets handed while the controller was not live: the files' values. Once live, a quote answer
+  // may hand the store's values at any time, even before a wait for live mode returns.
+  const CHsToolKaWeiController* controller = nullptr;
+  size_t file_sets = 0;
   bool visible = true;
 };
 
@@ -144,13 +151,14 @@ TEST_F(KaWeiControllerTest, TodaysFileGivesValuesOrLiveMode) {
     Serve(c.bytes);
     Page page;
     CHsToolKaWeiController controller;
+    page.controller = &controller;
     controller.SetHandler(&page);
     ui_controls_test::ClientLogCapture log;
     controller.SetDateAndPeriod(CHsToolKaWeiController::kCurrentDate, c.period);
     ASSERT_TRUE(Answered(controller, page, 0));
     if (c.values.empty()) {
       EXPECT_TRUE(controller.live_mode());
-      EXPECT_TRUE(page.sets.empty());
+      EXPECT_EQ(0u, page.file_sets);
     } else {
       EXPECT_FALSE(controller.live_mode());
       ASSERT_EQ(1u, page.sets.size());
@@ -198,6 +206,7 @@ TEST_F(KaWeiControllerTest, EachChoiceTakesItsSource) {
     const size_t frames = quote_server().Frames().size();
     Page page;
     CHsToolKaWeiController controller;
+    page.controller = &controller;
     controller.SetHandler(&page);
     for (const auto& [date, period] : c.choices) controller.SetDateAndPeriod(date, period);
     if (c.downloads) {
@@ -208,7 +217,8 @@ TEST_F(KaWeiControllerTest, EachChoiceTakesItsSource) {
     EXPECT_EQ(downloads + c.downloads, Downloads());
     EXPECT_EQ(c.live, controller.live_mode());
     if (c.values.empty()) {
-      EXPECT_TRUE(page.sets.empty());
+      EXPECT_EQ(0u, page.file_sets);
+      if (!c.live) EXPECT_TRUE(page.sets.empty());
     } else {
       ASSERT_EQ(1u, page.sets.size());
       EXPECT_EQ(c.values, Texts(page.sets[0]));
