@@ -2,7 +2,6 @@
 // minute, and the minute bars of everything) as bytes and back, so that the processes of one
 // test run make it once (testing/run_cache).
 #include <cstring>
-#include <optional>
 
 #include "data_center/body_reader.h"
 #include "testing/market/market_model.h"
@@ -125,8 +124,8 @@ std::string MarketModel::DayBytes() const {
   return std::move(w.bytes());
 }
 
-bool MarketModel::ReadDay(const std::string& bytes) {
-  data_center::BodyReader r(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+bool MarketModel::ReadDay(const uint8_t* data, size_t size) {
+  data_center::BodyReader r(data, size);
   uint32_t count = 0;
   std::vector<StockDay> day;
   std::map<int32_t, std::vector<Bar>> minutes;
@@ -155,9 +154,7 @@ bool MarketModel::ReadDay(const std::string& bytes) {
 
 void MarketModel::MakeOrReadDay(const RunCache& cache) {
   const std::string key = DayKey();
-  if (std::optional<std::string> stored = cache.Load(key)) {
-    if (ReadDay(*stored)) return;
-  }
+  if (cache.Read(key, [this](const uint8_t* data, size_t size) { return ReadDay(data, size); })) return;
   MakeDay();
   if (cache.enabled()) cache.Store(key, DayBytes());
 }

@@ -240,8 +240,8 @@ class MarketModel {
   // else made and stored.
   void MakeOrReadDay(const RunCache& cache);
   std::string DayBytes() const;
-  // False, and nothing changed, unless |bytes| is one whole day of this market.
-  bool ReadDay(const std::string& bytes);
+  // False, and nothing changed, unless the bytes are one whole day of this market.
+  bool ReadDay(const uint8_t* data, size_t size);
   struct StockDay {
     uint32_t open = 0;
     double drift_bp = 0;  // per trade

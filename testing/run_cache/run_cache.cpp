@@ -1,5 +1,8 @@
 #include "testing/run_cache/run_cache.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -22,10 +25,8 @@ constexpr char kMagic[8] = {'Q', 'R', 'V', 'L', 'R', 'U', 'N', '1'};
 // A key is a short description; a longer one in a file is damage.
 constexpr uint32_t kMaxKeyLength = 4096;
 
-uint32_t Crc32Of(const std::string& bytes) {
+uint32_t Crc32Of(const uint8_t* data, size_t left) {
   uLong crc = crc32(0L, Z_NULL, 0);
-  const auto* data = reinterpret_cast<const Bytef*>(bytes.data());
-  size_t left = bytes.size();
   while (left > 0) {
     const uInt chunk = static_cast<uInt>(std::min<size_t>(left, 1u << 30));
     crc = crc32(crc, data, chunk);
@@ -53,17 +54,34 @@ uint64_t NameHash(const std::string& key) {
   return h;
 }
 
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  if (size < 0) return std::nullopt;
-  in.seekg(0, std::ios::beg);
-  std::string bytes(static_cast<size_t>(size), '\0');
-  if (size > 0 && !in.read(bytes.data(), size)) return std::nullopt;
-  return bytes;
-}
+// A file mapped read-only for as long as the object lives; empty when it cannot be mapped.
+class MappedFile {
+ public:
+  explicit MappedFile(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+      void* at = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+      if (at != MAP_FAILED) {
+        data_ = static_cast<const uint8_t*>(at);
+        size_ = static_cast<size_t>(st.st_size);
+      }
+    }
+    ::close(fd);
+  }
+  ~MappedFile() {
+    if (data_) ::munmap(const_cast<uint8_t*>(data_), size_);
+  }
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+  const uint8_t* data() const { return data_; }
+  size_t size() const { return size_; }
+
+ private:
+  const uint8_t* data_ = nullptr;
+  size_t size_ = 0;
+};
 
 }  // namespace
 
@@ -90,28 +108,36 @@ std::filesystem::path RunCache::EntryPath(const std::string& key) const {
   return folder_ / name;
 }
 
-std::optional<std::string> RunCache::Load(const std::string& key) const {
-  if (!enabled()) return std::nullopt;
-  std::optional<std::string> file = ReadWholeFile(EntryPath(key));
-  if (!file) return std::nullopt;
-  data_center::BodyReader reader(reinterpret_cast<const uint8_t*>(file->data()), file->size());
+bool RunCache::Read(const std::string& key, const std::function<bool(const uint8_t*, size_t)>& read) const {
+  if (!enabled()) return false;
+  // Mapped, not read: the day's entry is tens of megabytes, and a copy of it would cost about
+  // what reading it saves.
+  const MappedFile file(EntryPath(key));
+  if (!file.data()) return false;
+  data_center::BodyReader reader(file.data(), file.size());
   char magic[sizeof kMagic];
   uint32_t key_length = 0;
   if (!reader.ReadBytes(magic, sizeof magic) || std::string(magic, sizeof magic) != std::string(kMagic, sizeof kMagic)) {
-    return std::nullopt;
+    return false;
   }
-  if (!reader.ReadUint32(&key_length) || key_length > kMaxKeyLength) return std::nullopt;
+  if (!reader.ReadUint32(&key_length) || key_length > kMaxKeyLength) return false;
   std::string stored_key(key_length, '\0');
-  if (!reader.ReadBytes(stored_key.data(), key_length) || stored_key != key) return std::nullopt;
+  if (!reader.ReadBytes(stored_key.data(), key_length) || stored_key != key) return false;
   int64_t length = 0;
   uint32_t crc = 0;
-  if (!reader.ReadInt64(&length) || !reader.ReadUint32(&crc)) return std::nullopt;
+  if (!reader.ReadInt64(&length) || !reader.ReadUint32(&crc)) return false;
   // The content is the rest of the file, exactly: a short or overlong file is damage.
-  if (length < 0 || static_cast<uint64_t>(length) != reader.remaining()) return std::nullopt;
-  // The head comes off in place: an entry can be tens of megabytes.
-  std::string content = std::move(*file);
-  content.erase(0, reader.position());
-  if (Crc32Of(content) != crc) return std::nullopt;
+  if (length < 0 || static_cast<uint64_t>(length) != reader.remaining()) return false;
+  if (Crc32Of(reader.cursor(), reader.remaining()) != crc) return false;
+  return read(reader.cursor(), reader.remaining());
+}
+
+std::optional<std::string> RunCache::Load(const std::string& key) const {
+  std::optional<std::string> content;
+  Read(key, [&content](const uint8_t* data, size_t size) {
+    content.emplace(reinterpret_cast<const char*>(data), size);
+    return true;
+  });
   return content;
 }
 
@@ -121,7 +147,7 @@ bool RunCache::Store(const std::string& key, const std::string& content) const {
   PutUint32(&head, static_cast<uint32_t>(key.size()));
   head += key;
   PutUint64(&head, content.size());
-  PutUint32(&head, Crc32Of(content));
+  PutUint32(&head, Crc32Of(reinterpret_cast<const uint8_t*>(content.data()), content.size()));
 
   static std::atomic<uint32_t> serial{0};
   const std::filesystem::path path = EntryPath(key);

@@ -15,6 +15,8 @@
 // an entry is written to a temporary file in the same folder and renamed into place, so a reader
 // sees a whole entry or none.
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -40,6 +42,9 @@ class RunCache {
 
   // The content stored under |key|; nothing when there is no whole entry of that key.
   std::optional<std::string> Load(const std::string& key) const;
+  // Calls |read| with the content of |key|'s whole entry, which stays valid until |read|
+  // returns; false when there is none or |read| returns false.
+  bool Read(const std::string& key, const std::function<bool(const uint8_t* data, size_t size)>& read) const;
   // Writes the entry of |key|; false when it could not be written whole (the cache just stays
   // without it).
   bool Store(const std::string& key, const std::string& content) const;
