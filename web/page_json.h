@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace web_json {
 
@@ -19,5 +20,11 @@ inline constexpr int kMaxPageJsonDepth = 64;
 // Parses `text` as one JSON document into `root`. False, with `root` left null, for a text that
 // is too long, too deeply nested or not JSON.
 bool ParsePageJson(const std::string& text, Json::Value* root);
+
+// The member `key` of the object (or null value) `object`, or null when it has none: one lookup
+// where isMember and operator[] take two.
+inline const Json::Value* FindMember(const Json::Value& object, std::string_view key) {
+  return object.find(key.data(), key.data() + key.size());
+}
 
 }  // namespace web_json

@@ -203,7 +203,7 @@ void PlainLoop(benchmark::State& state, Loop which) {
         for (int32_t i = 1; i < n; ++i) {
           const int32_t q = c[i - 1] == o[i - 1] && i > 1 ? i - 2 : i - 1;
           const bool up = c[i] - o[i] >= 0.000001f, was_below = o[q] - c[q] >= 0.000001f;
-          out[i] = up & was_below ? 1.0f : 0.0f;
+          out[i] = (up && was_below) ? 1.0f : 0.0f;
         }
         break;
       case Loop::kStd: {

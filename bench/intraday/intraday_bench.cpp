@@ -1,7 +1,8 @@
 // Five days of 241 minutes with the 成交量 and MACD regions. The update: a pushed minute merged
 // and refreshed (indicators recalculated), then the panel repainted with its cache rebuilt;
 // goal under 5 ms; beside it the same with a push that moves no axis or range, which redraws
-// only the cache's newest columns. Anchors in the same run: the 40 x 15 grid repaint of
+// only the cache's newest columns, and one where every push moves the price or the volume axis.
+// Anchors in the same run: the 40 x 15 grid repaint of
 // bench/gdi and a plain loop drawing the same 1,205 prices and volume bars into a memory DC of
 // the panel's size. A mouse move (cached copy plus cursor layer) is reported beside them. Real
 // fonts. The anchor a user could pick instead: a plain cairo and pango program drawing what one
@@ -80,6 +81,12 @@ class Scene {
   // The newest minute moves by a tick of 0.01 either way and gains a few shares: no axis or
   // indicator range moves, as with most ticks of a trading day.
   void PushWithinRange(int tick) { PushMinute(PriceAt(kDays * kMinutes - 1) - 0.05 + (tick % 2 ? 0.01 : 0.0), 1); }
+  // Every push moves an axis: a new high of the day, which widens the price scale, and then a
+  // minute whose volume passes the volume axis's top, in turn.
+  void PushMovingAxes(int tick) {
+    if (tick % 2) PushMinute(11.0 + 0.002 * tick, 1);
+    else PushMinute(Peer(panel_).m_mapDayMin[Peer(panel_).m_nTradeDate].back().dPrice, 200000);
+  }
   void Paint() { panel_->DoPaint(dc_, RECT{0, 0, kWidth, kHeight}); }
   CFSLineChartPanelUI* panel() { return panel_.get(); }
 
@@ -123,6 +130,10 @@ BENCHMARK(BM_IntradayPushAndRepaint)->Unit(benchmark::kMillisecond);
 // The same update where the push leaves every axis and range as it was.
 void BM_IntradayPushWithinRange(benchmark::State& state) { PushAndRepaint<&Scene::PushWithinRange>(state); }
 BENCHMARK(BM_IntradayPushWithinRange)->Unit(benchmark::kMillisecond);
+
+// The same update where every push moves the price or the volume axis.
+void BM_IntradayPushMovingAxes(benchmark::State& state) { PushAndRepaint<&Scene::PushMovingAxes>(state); }
+BENCHMARK(BM_IntradayPushMovingAxes)->Unit(benchmark::kMillisecond);
 
 void BM_IntradayMouseMove(benchmark::State& state) {
   if (!chart_scene::OpenFormulas()) {
@@ -227,6 +238,13 @@ class RatioReporter : public qrvl_bench::MedianReporter {
       std::printf("push within every range + repaint: %.3f ms CPU (goal under 5 ms)\n", Time(within));
       if (HavePair(within, "BM_IntradayCairoAnchor")) {
         std::printf("  ratio to BM_IntradayCairoAnchor %.2fx\n", Time(within) / Time("BM_IntradayCairoAnchor"));
+      }
+    }
+    const char* moving = "BM_IntradayPushMovingAxes";
+    if (Has(moving)) {
+      std::printf("push moving an axis + repaint: %.3f ms CPU (goal under 5 ms)\n", Time(moving));
+      if (HavePair(moving, "BM_IntradayCairoAnchor")) {
+        std::printf("  ratio to BM_IntradayCairoAnchor %.2fx\n", Time(moving) / Time("BM_IntradayCairoAnchor"));
       }
     }
     const char* compact = "BM_CompactPushAndRepaint";

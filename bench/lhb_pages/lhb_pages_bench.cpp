@@ -299,7 +299,7 @@ void BM_AllTwelveCriteria5000Rows(benchmark::State& state) {
   BenchCriteriaHandler handler;
   std::vector<std::unique_ptr<longhubang::LhbZxsbCriteria>> criteria;
   criteria.push_back(std::make_unique<longhubang::LhbZxsbCriteriaBuySeat>());
-  criteria.push_back(std::make_unique<longhubang::LhbZxsbCriteriaBuyAttentionSeat>(&handler));
+  criteria.push_back(std::make_unique<longhubang::LhbZxsbCriteriaBuyAttentionSeat>());
   auto star = std::make_unique<longhubang::LhbZxsbCriteriaStarType>();
   star->SetSelection(2);
   criteria.push_back(std::move(star));

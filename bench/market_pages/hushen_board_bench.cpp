@@ -183,15 +183,19 @@ void BM_FullMarketPushRefreshesVisibleRows(benchmark::State& state) {
   }
   int tick = 0;
   int64_t partial = 0;
+  int64_t cells = 0;
   for (auto _ : state) {
     state.PauseTiming();
     scene.MergePush(++tick);
     state.ResumeTiming();
     scene.DeliverPush();
     partial += !scene.Grid()->GetGrid()->LastPaintWasFull();
+    cells += scene.Grid()->GetGrid()->LastPaintCellCount();
   }
   // Every push re-sorts the list; the repaint redraws the rows that changed, not the grid.
   state.counters["cell_by_cell"] = static_cast<double>(partial) / static_cast<double>(state.iterations());
+  // Cells drawn again per push on the cell-by-cell paints: those whose content changed.
+  state.counters["cells_redrawn"] = static_cast<double>(cells) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_FullMarketPushRefreshesVisibleRows)->Unit(benchmark::kMillisecond);
 

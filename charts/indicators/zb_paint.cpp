@@ -303,11 +303,13 @@ void tagTREGION::PaintCursor(HDC hdc, int colour, bool draw_lines) const {
 
 namespace {
 
-// The outputs of one object over one region's window [first, end).
+// The outputs of one object over one region's window [first, end). What stays near its bar
+// (lines, sticks, dots, fills) starts at `from`, the first bar a caller's clip can show; texts
+// and icons, which reach right of their bars, start at `first`.
 class OutputPainter {
  public:
-  OutputPainter(const tagTREGION& region, HDC hdc, int32_t first, int32_t end)
-      : r_(region), hdc_(hdc), first_(first), end_(end) {}
+  OutputPainter(const tagTREGION& region, HDC hdc, int32_t first, int32_t from, int32_t end)
+      : r_(region), hdc_(hdc), first_(first), from_(from), end_(end) {}
 
   void Line(const float* values, int colour, int width) {
     Gdiplus::Graphics g(hdc_);
@@ -319,7 +321,10 @@ class OutputPainter {
       if (piece.size() >= 2) g.DrawLines(&pen, piece.data(), static_cast<INT>(piece.size()));
       piece.clear();
     };
-    for (int32_t i = first_; i < end_; ++i) {
+    // A long window breaks into pieces counted from its first bar: a later start would move
+    // the breaks.
+    const int32_t start = end_ - first_ <= static_cast<int32_t>(kMaxPiecePoints) ? from_ : first_;
+    for (int32_t i = start; i < end_; ++i) {
       if (!Valid(values, i)) {
         flush();
         continue;
@@ -339,7 +344,7 @@ class OutputPainter {
     HPEN fall = CreateChartPen(Palette(kPaletteFall), std::max(width, 1));
     HGDIOBJ old = GetCurrentObject(hdc_, OBJ_PEN);
     const int zero = r_.ValueY(0);
-    for (int32_t i = first_; i < end_; ++i) {
+    for (int32_t i = from_; i < end_; ++i) {
       if (!Valid(values, i)) continue;
       SelectObject(hdc_, values[i] > 0.001f ? rise : fall);
       const int x = r_.BarX(i);
@@ -356,7 +361,7 @@ class OutputPainter {
     if (width > 3) {
       ScopedSelect pen(hdc_, CreateChartPen(colour, 1), true);
       ScopedSelect brush(hdc_, CreateChartBrush(colour), true);
-      for (int32_t i = first_; i < end_; ++i) {
+      for (int32_t i = from_; i < end_; ++i) {
         if (!Valid(values, i)) continue;
         const int x = r_.BarX(i) - width / 2, y = r_.ValueY(values[i]) - width / 2;
         Ellipse(hdc_, x, y, x + width, y + width);
@@ -364,7 +369,7 @@ class OutputPainter {
       return;
     }
     const COLORREF c = RGB((colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF);
-    for (int32_t i = first_; i < end_; ++i)
+    for (int32_t i = from_; i < end_; ++i)
       if (Valid(values, i)) SetPixel(hdc_, r_.BarX(i), r_.ValueY(values[i]), c);
   }
 
@@ -372,7 +377,7 @@ class OutputPainter {
     const float *on = Arg(d, 0), *a = Arg(d, 1), *b = Arg(d, 2);
     ScopedSelect pen(hdc_, CreateChartPen(colour, 1), true);
     const COLORREF c = RGB((colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF);
-    for (int32_t i = first_; i < end_; ++i) {
+    for (int32_t i = from_; i < end_; ++i) {
       if (!Valid(on, i) || std::fabs(on[i]) <= 0.001f || !Valid(a, i) || !Valid(b, i)) continue;
       const int x = r_.BarX(i), y1 = r_.ValueY(a[i]), y2 = r_.ValueY(b[i]);
       if (y1 == y2) {
@@ -475,8 +480,8 @@ class OutputPainter {
     auto fill = [&](const std::vector<POINT>& pts, int colour) {
       if (colour != 0) FillPolygonColor(hdc_, pts.data(), static_cast<int>(pts.size()), colour);
     };
-    int previous = first_ < end_ ? colour_at(first_) : 0;
-    for (int32_t i = first_ + 1; i < end_; ++i) {
+    int previous = from_ < end_ ? colour_at(from_) : 0;
+    for (int32_t i = from_ + 1; i < end_; ++i) {
       const int current = colour_at(i);
       const double a1 = price(p1, i - 1), a2 = price(p2, i - 1), b1 = price(p1, i), b2 = price(p2, i);
       const int xa = r_.BarX(i - 1), xb = r_.BarX(i);
@@ -498,12 +503,12 @@ class OutputPainter {
  private:
   const tagTREGION& r_;
   HDC hdc_;
-  int32_t first_, end_;
+  int32_t first_, from_, end_;
 };
 
 }  // namespace
 
-void tagTREGION::PaintOutputs(HDC hdc, ZBModul* o) const {
+void tagTREGION::PaintOutputs(HDC hdc, ZBModul* o, int32_t from_bar) const {
   if (!hdc || !o || !o->kernel || o->group != 0 || EmptyRect(plot)) return;
   fc::IFormulaRoot* root = ZBMgr::GetInstance().Root();
   if (!root || !root->GetFormula(0, o->name.c_str())) return;
@@ -516,7 +521,7 @@ const fc::OutputRecord* d = o->PaintedOutputs(&count);
 
   // Drawing functions in a region centred on zero are drawn as plain lines of their line type.
   const bool by_function = std::fabs((max_value + min_value) / 2) > 0.0001;
-  OutputPainter paint(*this, hdc, first, end);
+  OutputPainter paint(*this, hdc, first, std::clamp(from_bar, first, end), end);
   int32_t last_call = INT_MIN;
   bool first_output = true;
   int palette = 0;

@@ -83,7 +83,10 @@ struct tagTREGION {
   // The cursor line in `colour` (0xRRGGBB) and, over the plot, the value label.
   void PaintCursor(HDC hdc, int colour, bool draw_lines) const;
   // The object's outputs: lines, sticks, dots and the drawing functions the painter supports.
-  void PaintOutputs(HDC hdc, ZBModul* object) const;
+  // A caller whose clip shows nothing of the bars before `from_bar`, nor of what a stroke
+  // through them reaches, passes it so that their lines, sticks, dots and fills are not drawn;
+  // texts and icons are drawn from the window's first bar still.
+  void PaintOutputs(HDC hdc, ZBModul* object, int32_t from_bar = 0) const;
   // The header buttons, children of the paint window: the drop button and, unless the list's
   // mode is 1, the settings and close buttons. Once per region; nothing without a window.
   void CreateButtons(int32_t list_mode);

@@ -58,6 +58,7 @@ class DataWeb;
 class EvntButton;
 class FxtInfoFrame;
 class ZBRegionList;
+struct tagTREGION;
 
 namespace data_center::structs {
 struct RegCPTMin_ans;
@@ -339,20 +340,41 @@ class CFSLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   // with today's minutes and the indicator outputs, taken before a push is merged.
   struct TailSnapshot {
     std::vector<double> shape;
+    std::vector<std::vector<double>> bands;
     std::vector<MinItem> today;
     std::vector<std::vector<float>> outputs;
   };
+  // What every band of the cache is laid out by: the areas, the time scale and the regions'
+  // places.
   std::vector<double> CacheShape() const;
+  // The scales of each horizontal band: the main chart's (price and volume axes, band 0) and
+  // each indicator region's below it.
+  std::vector<std::vector<double>> BandShapes() const;
   // False when the cache holds drawing that a new minute can move anywhere (market-index
   // labels) or is to be rebuilt whole anyway.
   bool TakeTailSnapshot(TailSnapshot* out) const;
   // The leftmost x the merge since `before` changed, INT_MAX when nothing drawn changed, or
-  // INT_MIN when the whole cache must be rebuilt (an axis, a range or the layout moved).
-  int ChangedFromX(const TailSnapshot& before) const;
-  // After a merge: rebuild the cache from ChangedFromX(before) rightwards, or whole.
+  // INT_MIN when the whole cache must be rebuilt (the layout or the time scale moved); the
+  // bands whose scale moved are set in *moved, to be redrawn across their whole width.
+  int ChangedFromX(const TailSnapshot& before, uint32_t* moved) const;
+  // After a merge: rebuild the cache from ChangedFromX(before) rightwards and the moved bands
+  // whole, or everything.
   void MarkTailChanged(const TailSnapshot* before);
-  // Redraws the cache (w x h) right of x with the drawing of a whole rebuild.
-  void PaintCacheFrom(int x, int w, int h);
+  // The rows [top, bottom) of each band of a cache h pixels high; false when the regions do
+  // not lie one below the other under the main chart.
+  bool BandRows(int h, std::vector<std::pair<int, int>>* rows) const;
+  // Whether drawing reaching rows [top, bottom) shows in the band being painted (all do
+  // outside a band pass).
+  bool InPaintedBand(int top, int bottom) const;
+  // The same for what an indicator region draws in its plot.
+  bool RegionInPaintedBand(const tagTREGION& r) const;
+  // Points of lines left of this x change nothing a partial repaint shows (INT_MIN: all do).
+  int PartialStrokeLimit() const;
+  // The first bar of region r whose lines, sticks and dots a partial repaint draws.
+  int32_t FirstPaintedBar(const tagTREGION& r) const;
+  // Redraws the cache (w x h) right of x, and the `moved` bands whole, with the drawing of a
+  // whole rebuild.
+  void PaintCacheFrom(int x, uint32_t moved, int w, int h);
 
   // ---- state; the painting, input and menu parts read and set it directly.
   uint32_t m_clrBack = 0xFF090910, m_clrJhjjBack = 0xFF090910, m_clrAxisText = 0xFFBCBFC4;
@@ -391,6 +413,12 @@ class CFSLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   bool m_bDataChanged = true;
   // Cache x from which the next paint redraws, under a clip; INT_MAX: nothing pending.
   int m_nDirtyFromX = INT_MAX;
+  // Bands (bit n: band n) the next paint redraws across their whole width.
+  uint32_t m_uMovedBands = 0;
+  // The rows of the band a partial repaint is drawing; drawing wholly outside them is skipped.
+  int m_nPaintTop = INT_MIN, m_nPaintBottom = INT_MAX;
+  // The left edge of a partial repaint's clip; one-pixel bars left of it are not drawn.
+  int m_nPaintLeft = INT_MIN;
   int m_nCursorZone = 0;
   int m_nCursorIndex = INT_MAX;
   int m_nJhjjCursorIndex = INT_MAX;

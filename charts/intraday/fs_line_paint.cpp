@@ -1,12 +1,14 @@
 // CFSLineChartPanelUI: painting. Everything that depends only on the data (background, time
 // axis, price and volume axes, call auction, curves, volumes, market-index labels, overlays and
 // indicator regions) goes into a cached bitmap that is rebuilt only when m_bDataChanged is set,
-// or from m_nDirtyFromX rightwards when a push changed only the newest minutes;
+// or from m_nDirtyFromX rightwards (and the bands of m_uMovedBands whole) when a push changed
+// only the newest minutes or one band's scale;
 // each paint copies it and draws the per-pass layers (region headers or legend, cursor, user
 // drawings) over the copy, so a mouse move costs one copy plus the cursor layer.
 #include <windows.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -48,8 +50,12 @@ class BarPens {
   BarPens& operator=(const BarPens&) = delete;
   // direction: 1 rise, -1 fall, 0 flat.
   void Bar(int x, int y1, int y2, int direction) {
-    HGDIOBJ prev = SelectObject(hdc_, pens_[direction + 1]);
-    if (!old_) old_ = prev;
+    // Neighbouring bars mostly share a colour: the pen changes only when the colour does.
+    if (direction != selected_) {
+      HGDIOBJ prev = SelectObject(hdc_, pens_[direction + 1]);
+      if (!old_) old_ = prev;
+      selected_ = direction;
+    }
     MoveToEx(hdc_, x, y1, nullptr);
     LineTo(hdc_, x, y2);
   }
@@ -58,6 +64,7 @@ class BarPens {
   HDC hdc_;
   HPEN pens_[3]{};
   HGDIOBJ old_ = nullptr;
+  int selected_ = INT_MIN;
 };
 
 constexpr uint32_t kPreCloseLine = 0xFF383E47;
@@ -93,12 +100,15 @@ void CFSLineChartPanelUI::DoPaint(HDC hDC, const RECT& rcPaint) {
   if (m_bDataChanged) {
     m_bDataChanged = false;
     m_nDirtyFromX = INT_MAX;
+    m_uMovedBands = 0;
     PaintCache(m_hCacheDC);
     if (m_nPeriod == 100 && m_bOverlayReq) DrawOverlays(m_hCacheDC);
-  } else if (m_nDirtyFromX != INT_MAX) {
+  } else if (m_nDirtyFromX != INT_MAX || m_uMovedBands != 0) {
     const int from = std::max(m_nDirtyFromX, 0);
+    const uint32_t moved = m_uMovedBands;
     m_nDirtyFromX = INT_MAX;
-    PaintCacheFrom(from, w, h);
+    m_uMovedBands = 0;
+    PaintCacheFrom(from, moved, w, h);
   }
   // The cache goes straight to the target, already off-screen, and the moving parts are drawn
   // over it there: no second full-size copy through a scratch bitmap.
@@ -126,12 +136,38 @@ void CFSLineChartPanelUI::PaintCache(HDC hdc) {
   DrawBackground(hdc);
   DrawTimeAxis(hdc);
   DrawAxes(hdc);
-  if (m_bShowJhjj) DrawJhjj(hdc);
-  DrawMinuteCurves(hdc);
+  // The curves, the call auction and the volume bars stay in the main chart's rows.
+  if (InPaintedBand(m_rcClient.top, std::max(m_rcPrice.bottom, m_rcVolume.bottom) + kBandSpill)) {
+    if (m_bShowJhjj) DrawJhjj(hdc);
+    DrawMinuteCurves(hdc);
+  }
   if (m_pZBRegionList) {
-    m_pZBRegionList->PaintAll(hdc);
+    for (int n = 0; n < m_pZBRegionList->GetRegionCount(); ++n) {
+      tagTREGION* r = m_pZBRegionList->GetRegion(n);
+      if (!RegionInPaintedBand(*r)) continue;
+      r->PaintAxis(hdc);
+      const int32_t from_bar = FirstPaintedBar(*r);
+      for (ZBModul* o : r->objects) r->PaintOutputs(hdc, o, from_bar);
+    }
     DrawRegionVolSticks(hdc);
   }
+}
+
+bool CFSLineChartPanelUI::RegionInPaintedBand(const tagTREGION& r) const {
+  return InPaintedBand(r.plot.top - kBandSpill, r.plot.bottom + kBandSpill);
+}
+
+int CFSLineChartPanelUI::PartialStrokeLimit() const {
+  return m_nPaintLeft == INT_MIN ? INT_MIN : m_nPaintLeft - kPartialStrokeMargin;
+}
+
+int32_t CFSLineChartPanelUI::FirstPaintedBar(const tagTREGION& r) const {
+  const int limit = PartialStrokeLimit();
+  int32_t bar = std::max(r.first_bar, 0);
+  if (limit == INT_MIN) return bar;
+  // The last bar left of the limit, where the lines come in from outside the clip.
+  while (bar + 1 < r.end_bar && r.BarX(bar + 1) < limit) ++bar;
+  return bar;
 }
 
 // The generic indicator painter leaves volume sticks (line type 1) to the chart: on minutes
@@ -141,6 +177,7 @@ void CFSLineChartPanelUI::DrawRegionVolSticks(HDC hdc) {
   const std::vector<fc::BarRecord>& bars = m_pZBRegionList->bars();
   for (int n = 0; n < m_pZBRegionList->GetRegionCount(); ++n) {
     const tagTREGION* r = m_pZBRegionList->GetRegion(n);
+    if (!RegionInPaintedBand(*r)) continue;
     for (ZBModul* o : r->objects) {
       if (!o || !o->kernel) continue;
       int32_t count = 0;
@@ -156,7 +193,10 @@ void CFSLineChartPanelUI::DrawRegionVolSticks(HDC hdc) {
         HPEN own = d[k].own_colour ? CreateChartPen(static_cast<int>(d[k].colour), 1) : nullptr;
         for (int32_t i = first; i < end; ++i) {
           if (fc::IsInvalid(values[i])) continue;
-          const int x = r->BarX(i), y = std::max<int>(r->ValueY(values[i]), r->plot.top);
+          const int x = r->BarX(i);
+          // A one-pixel bar left of a partial repaint's clip draws nothing.
+          if (x < m_nPaintLeft) continue;
+          const int y = std::max<int>(r->ValueY(values[i]), r->plot.top);
           if (own) {
             HGDIOBJ old = SelectObject(hdc, own);
             MoveToEx(hdc, x, base, nullptr);
@@ -200,6 +240,11 @@ void CFSLineChartPanelUI::DrawBackground(HDC hdc) {
 void CFSLineChartPanelUI::DrawTimeLabel(HDC hdc, int x, const std::wstring& text, int line_colour, bool centred,
                                         int* prev_right) {
   const int strip = m_rcClient.bottom - m_nTimeAxisHeight + 5;
+  if (!InPaintedBand(strip, strip + 20)) {
+    // A pass over a band above the labels: only the divider shows, and it does not move.
+    DrawSolidLine(hdc, x, m_rcJhjj.top, x, m_rcChart.bottom, line_colour, 1);
+    return;
+  }
   const int width = TextWidth(hdc, text);
   int l = centred ? x - width / 2 : x;
   if (centred && prev_right && *prev_right != INT_MIN && l < *prev_right) l = *prev_right + 2;
@@ -256,6 +301,8 @@ void CFSLineChartPanelUI::DrawTimeAxis(HDC hdc) {
         const bool start = m == list[p].iBegin && (all || p == 0);
         const bool end = m == list[p].iEnd && (all || p + 1 == list.size());
         const bool extra = extra_market && (m_nDayNum == 1 || m_nDayNum == 2) && (m == 630 || m == 840);
+        // Most minutes carry no label: their text is not formatted.
+        if (!start && !(end && p + 1 == list.size()) && !extra) continue;
         const std::wstring text = Fmt(L"%02d:%02d", m / 60, m % 60);
         if (start && p == 0) {
           DrawTimeLabel(hdc, x_of(i), text, Colour(kChartPalette[30]), true, &prev_right);
@@ -302,7 +349,10 @@ void CFSLineChartPanelUI::DrawAxes(HDC hdc) {
   const bool plain_index = (m_bIsIndex || m_bIsBlock) && m_nSimpleMode == 1;
   const int decimals = plain_index ? 0 : m_nDecimals;
   const int top_shift = static_cast<int>(std::ceil(std::abs(m_nFontSize) * 0.25));
-  for (int k = 0; k <= m_nPriceRows; ++k) {
+  // A pass over one band of the chart draws a scale's rows and labels only where it shows:
+  // the labels reach half their height past the scale's outer rows.
+  const bool price_rows = InPaintedBand(m_rcPrice.top - kScaleLabelReach, m_rcPrice.bottom + kScaleLabelReach);
+  for (int k = 0; price_rows && k <= m_nPriceRows; ++k) {
     const double value = m_dAxisBottom + k * m_dPriceStep;
     const int d = static_cast<int>(m_rcPrice.bottom - k * m_dRowHeight + 8);
     const int shift = k == m_nPriceRows ? top_shift : 0;
@@ -320,6 +370,7 @@ void CFSLineChartPanelUI::DrawAxes(HDC hdc) {
   DrawSolidLine(hdc, m_rcCurves.left, m_rcChart.top, m_rcCurves.right, m_rcChart.top, grid, 1);
   DrawSolidLine(hdc, m_rcCurves.left, m_rcChart.bottom, m_rcCurves.right, m_rcChart.bottom, grid, 1);
   if (!m_bShowVolume || m_llVolAxisMax <= 0) return;
+  if (!InPaintedBand(m_rcVolume.top - kScaleLabelReach, m_rcVolume.bottom + 1)) return;
   const int unit = GetVolumeUnit();
   const std::wstring hand = StringBundle::GetText(L"IDR_TEXT_BIZ_HAND");
   for (int k = 0; k <= m_nVolRows; ++k) {
@@ -380,6 +431,10 @@ void CFSLineChartPanelUI::DrawMinuteCurves(HDC hdc) {
     avg_pts.clear();
   };
   BarPens bars(hdc);
+  const int stroke_limit = PartialStrokeLimit();
+  // A pass over one band of the chart draws the curves or the volume bars only where it shows.
+  const bool price_rows = InPaintedBand(m_rcPrice.top - kBandSpill, m_rcPrice.bottom + kBandSpill);
+  const bool volume_rows = m_bShowVolume && InPaintedBand(m_rcVolume.top, m_rcVolume.bottom + 1);
   for (; day != m_mapDayMin.end(); ++day) {
     flush();
     last_day_start = i;
@@ -390,15 +445,16 @@ void CFSLineChartPanelUI::DrawMinuteCurves(HDC hdc) {
       const int y = PriceToY(m.dPrice);
       const int ya = PriceToY(m.dAvgPrice);
       if (y == INT_MAX || ya == INT_MAX) continue;
-      if (m_bShowVolume) {
+      if (volume_rows) {
         const int64_t lots = static_cast<int64_t>(m.lVolume * 0.01);
         const int yv = VolumeBarY(lots);
-        if (yv != INT_MAX) {
+        if (yv != INT_MAX && x >= m_nPaintLeft) {
           const double ref = n == 0 ? m_dPreClose : minutes[n - 1].dPrice;
           bars.Bar(x, m_rcVolume.bottom, yv, IsZero(m.dPrice - ref) ? 0 : m.dPrice > ref ? 1 : -1);
         }
       }
       if (m_bShowMarketIndex) CollectIndexLabels(day->first, m.shtMinute, x, y, &upper, &lower);
+      if (!price_rows) continue;
       if (!any) {
         path.AddLine(static_cast<float>(x), static_cast<float>(y), static_cast<float>(x), static_cast<float>(y));
         first = POINT{x, y};
@@ -406,6 +462,12 @@ void CFSLineChartPanelUI::DrawMinuteCurves(HDC hdc) {
       } else {
         path.AddLine(static_cast<float>(prev.x), static_cast<float>(prev.y), static_cast<float>(x),
                      static_cast<float>(y));
+      }
+      // Far left of a partial repaint's clip only the last point matters, where the curves
+      // come in.
+      if (x < stroke_limit) {
+        price_pts.clear();
+        avg_pts.clear();
       }
       price_pts.emplace_back(static_cast<float>(x), static_cast<float>(y));
       avg_pts.emplace_back(static_cast<float>(x), static_cast<float>(ya));
@@ -429,7 +491,7 @@ void CFSLineChartPanelUI::DrawMinuteCurves(HDC hdc) {
         top_colour, bottom_colour, Gdiplus::LinearGradientModeVertical);
     g.FillPath(&brush, &path);
   }
-  if (m_bShowOpenTip && m_dOpen != DBL_MAX) {
+  if (m_bShowOpenTip && m_dOpen != DBL_MAX && price_rows) {
     const int x = last_day_start > last_slot ? static_cast<int>(m_rcPrice.right)
                                              : static_cast<int>(m_rcPrice.left + last_day_start * m_dPixelPerMin);
     const int y = PriceToY(m_dOpen);

@@ -13,6 +13,16 @@
 
 namespace fsline {
 
+// How far an antialiased line with sharp miter joins reaches outside the rows of the values it
+// draws: a partial repaint of one band of the chart draws everything that reaches it so far.
+constexpr int kBandSpill = 6;
+// How far left of a partial repaint's clip a line's points still change what the clip shows:
+// an antialiased stroke of a few pixels' width with its miter joins stays well within it.
+constexpr int kPartialStrokeMargin = 32;
+// How far an axis label, 16 pixels high and centred on its row, reaches past its scale's outer
+// rows (the top price label sits a few pixels lower still).
+constexpr int kScaleLabelReach = 9;
+
 inline bool IsZero(double v) { return std::fabs(v) <= 1e-6; }
 // 0xAARRGGBB to the 0xRRGGBB the GDI drawing functions take.
 inline int Colour(uint32_t argb) { return static_cast<int>(argb & 0xFFFFFFu); }

@@ -122,6 +122,25 @@ extern "C" { uint32_t CalcPlugAbiVersion();          // the plug-in's exports
   int32_t RegisterExternCalc(RegisterFunctionFn, DataIOFn);
   int32_t NotifyDelICalcKernel(CalcKernelContext*, int32_t type, uint32_t a, int32_t b); }
 
+// Newest-bar forms, an optional fourth export. A running row (an average, a window) whose
+// whole run can leave behind what its newest bar needs gives the kernel a form that, once a
+// whole run kept that state, computes the newest bar alone after a tick: the very value a whole
+// run over the same bars would store, bit for bit. The state is the row's own; the kernel keeps
+// one per call and never reads it.
+struct TailState { double real[4]; int64_t whole[4]; uint32_t bits[4]; };
+enum TailPhase : int32_t {
+  kTailWhole = 0,   // the row's whole run, as its `fn`, keeping in *state what the newest bar
+                    // needs; 1 when the state serves a newest-bar run, else 0
+  kTailNewest = 1,  // out[bar_count - 1] alone, from *state (left as it is) and the arguments,
+                    // the older bars of `out` holding the whole run's; 1, or 0 when this newest
+                    // bar needs a whole run (nothing is then promised of `out`)
+};
+using TailFn = int32_t (*)(CalcKernelContext*, void* out, void* const* args, int32_t nargs,
+                           TailState* state, int32_t phase);
+struct TailFormRecord { CalcFn fn; TailFn tail; };   // fn: the row's, as registered
+using RegisterTailFormFn = int32_t (*)(const TailFormRecord*);
+extern "C" int32_t RegisterTailForms(RegisterTailFormFn);   // after RegisterExternCalc
+
 using MsgHandleFn = int32_t (*)(int32_t code, int32_t a, int32_t b);
 class IFormulaRoot { public:
   virtual const FormulaRecord* GetFormula(uint8_t group, const char* name) = 0;

@@ -138,11 +138,13 @@ bool CalcKernel::Calc() {
   ClearValues();
   chip_lists_.Clear();
   last_calc_was_tail_ = false;
+  last_newest_calls_ = 0;
   for (ParamRecord& p : params_) p.value = std::min(std::max(p.value, p.min_value), p.max_value);
   if (planned_ != program_) {
     plan_ = PlanTail(*program_);
     planned_ = program_;
     ran_ = false;
+    tail_ready_.clear();
   }
   const bool tails = plan_.eligible && g_allow_tail_runs.load(std::memory_order_relaxed);
   if (!tails) ran_ = false;
@@ -173,6 +175,8 @@ bool CalcKernel::Calc() {
       temps = tail_temps_.data();
       ran_scalars_.reserve(scalars_.size());
       tail_scratch_.reserve(static_cast<size_t>(bars));
+      tail_states_.resize(prog.calls.size());
+      tail_ready_.resize(prog.calls.size());
     } else {
       temps = root_->TempArena(static_cast<size_t>(prog.temp_buffers) * stride);
     }
@@ -201,6 +205,10 @@ bool CalcKernel::Calc() {
   run.temp_bytes = temp_bytes;
   run.zero_text = root_->ZeroText();
   run.texts = text_ptrs_.data();
+  if (tails) {
+    run.tail_states = tail_states_.data();
+    run.tail_ready = tail_ready_.data();
+  }
 
   ctx_.current_bar = bars - 1;
   ctx_.full_calc = 1;
@@ -213,8 +221,9 @@ bool CalcKernel::Calc() {
   root_->SetCalculating(true);
   bool ok = false;
   bool whole = false;
+  int32_t newest = 0;
   if (from > 0) {
-    ok = RunFormulaTail(prog, run, plan_.per_bar, from, &tail_scratch_, &whole, &error);
+    ok = RunFormulaTail(prog, run, plan_.per_bar, from, &tail_scratch_, &whole, &newest, &error);
     if (!ok && whole) {
       // A row changed bars before the newest: this formula needs the whole run.
       error.clear();
@@ -227,6 +236,7 @@ bool CalcKernel::Calc() {
   root_->SetCalculating(false);
   if (!ok) return FailCalc("Calc: " + error);
   last_calc_was_tail_ = from > 0 && !whole;
+  last_newest_calls_ = last_calc_was_tail_ ? newest : 0;
   if (tails) RememberRun();
 
   for (size_t i = 0; i < outputs_.size(); ++i) {

@@ -48,6 +48,8 @@ class CalcKernel final : public ICalcKernel {
   ChipLists& chip_lists() { return chip_lists_; }
   // Whether the last successful Calc recomputed only the bars its new bars changed.
   bool last_calc_was_tail() const { return last_calc_was_tail_; }
+  // Calls of the last Calc that computed the newest bar alone in their newest-bar form.
+  int32_t last_calc_newest_bar_calls() const { return last_newest_calls_; }
 
  private:
   bool Fail(std::string error);
@@ -84,6 +86,9 @@ class CalcKernel final : public ICalcKernel {
   TailPlan plan_;
   std::vector<float> tail_temps_;
   std::vector<float> tail_scratch_;
+  // Per call of the plan: the newest-bar forms' states and whether each serves a tail run.
+  std::vector<TailState> tail_states_;
+  std::vector<uint8_t> tail_ready_;
   // The last run that succeeded over the plan: its bars, their context and its numbers.
   bool ran_ = false;
   uint64_t ran_generation_ = 0;
@@ -94,6 +99,7 @@ class CalcKernel final : public ICalcKernel {
   int32_t ran_bars_ = 0;
   std::vector<float> ran_scalars_;
   bool last_calc_was_tail_ = false;
+  int32_t last_newest_calls_ = 0;
 };
 
 }  // namespace fc

@@ -40,6 +40,7 @@ struct TailMode {
   const std::vector<uint8_t>* per_bar = nullptr;
   std::vector<float>* scratch = nullptr;
   bool whole = false;                        // set when a call changed a bar before `from`
+  int32_t newest = 0;                        // calls run in their newest-bar form
 };
 
 // The buffers of a run moved on by `from` bars, over the bars from there on.
@@ -89,8 +90,20 @@ class Runner {
                              ? tail_->from
                              : 0;
     const int32_t floats = b_.stride - skip;
+    const size_t index = static_cast<size_t>(o.call);
+    // A row with a newest-bar form keeps its state in whole runs and, once that state is
+    // ready, computes a tail run's newest bar alone.
+    const bool has_form = row.tail && b_.tail_states && call.slots.empty() && call.out.IsSeries() &&
+                          !o.dst.IsScalar();
+    const bool newest = has_form && tail_ && tail_->from > 0 && skip == 0 && b_.tail_ready[index];
+    // In a tail run, copied and broadcast arguments keep the run before up to the newest bar
+    // (each call has buffers of its own, and the numbers are the run before's), so only the
+    // newest bars are written again. A row that fills its copies in place has them restored,
+    // unless its newest-bar form stands on those fills as its state does.
+    const bool tail_run = tail_ && tail_->from > 0;
+    const int32_t copy_from = tail_run && (newest || !row.writes_args) ? tail_->from : skip;
     // A row run over all bars in a tail run must leave the bars before the newest as they were.
-    const bool checked = tail_ && tail_->from > 0 && skip == 0 && call.slots.empty() &&
+    const bool checked = tail_ && tail_->from > 0 && skip == 0 && !newest && call.slots.empty() &&
                          call.out.IsSeries();
     for (size_t i = 0; i < call.args.size(); ++i) {
       const CallArg& arg = call.args[i];
@@ -101,9 +114,10 @@ class Runner {
         }
         float* s = Series(arg.staging) + skip;
         if (arg.value.IsScalar()) {
-          FillSeries(s, Scalar(arg.value), floats);
+          FillSeries(Series(arg.staging) + copy_from, Scalar(arg.value), b_.stride - copy_from);
         } else {
-          std::memcpy(s, Series(arg.value) + skip, sizeof(float) * static_cast<size_t>(floats));
+          std::memcpy(Series(arg.staging) + copy_from, Series(arg.value) + copy_from,
+                      sizeof(float) * static_cast<size_t>(b_.stride - copy_from));
         }
         args[i] = s;
       } else if (arg.want == '1') {
@@ -143,6 +157,8 @@ class Runner {
     } else if (call.out.kind == RefKind::kTempBytes) {
       out = Bytes(call.out);
       std::memset(out, 0, bar_text);
+    } else if (newest) {
+      out = Series(call.out);  // the run before's bars, the newest written over
     } else if (call.out.kind != RefKind::kNone) {
       out = Series(call.out) + skip;
       if (checked) {
@@ -167,8 +183,17 @@ class Runner {
     b_.ctx->current_bar = b_.bars - skip - 1;
     b_.ctx->full_calc = 1;
     bool threw = false;
+    int32_t formed = 0;
     try {
-      row.fn(b_.ctx, out, args, call.nargs);
+      if (newest) {
+        formed = row.tail(b_.ctx, out, args, call.nargs, &b_.tail_states[index], kTailNewest);
+      } else if (has_form) {
+        b_.tail_ready[index] = 0;
+        b_.tail_ready[index] =
+            row.tail(b_.ctx, out, args, call.nargs, &b_.tail_states[index], kTailWhole) == 1;
+      } else {
+        row.fn(b_.ctx, out, args, call.nargs);
+      }
     } catch (const std::exception& e) {
       *error = call.label + " threw: " + e.what();
       threw = true;
@@ -179,7 +204,18 @@ class Runner {
     b_.ctx->bar_count = b_.bars;
     b_.ctx->bars = all_bars;
     b_.ctx->current_bar = b_.bars - 1;
-    if (threw) return false;
+    if (threw) {
+      if (has_form) b_.tail_ready[index] = 0;
+      return false;
+    }
+    if (newest) {
+      if (formed != 1) {
+        tail_->whole = true;
+        *error = call.label + " needs its whole run";
+        return false;
+      }
+      ++tail_->newest;
+    }
     if (check) {
       for (size_t i = 0; i < call.args.size(); ++i) {
         if (sums[i] != Checksum(args[i], ArgBytes(call, i, skip))) {
@@ -262,7 +298,8 @@ bool RunFormula(const CompiledFormula& program, const RunBuffers& buffers, std::
 
 bool RunFormulaTail(const CompiledFormula& program, const RunBuffers& buffers,
                     const std::vector<uint8_t>& per_bar, int32_t from,
-                    std::vector<float>* scratch, bool* whole, std::string* error) {
+                    std::vector<float>* scratch, bool* whole, int32_t* newest,
+                    std::string* error) {
   TailMode tail;
   tail.from = from;
   tail.per_bar = &per_bar;
@@ -270,6 +307,7 @@ bool RunFormulaTail(const CompiledFormula& program, const RunBuffers& buffers,
   Runner runner(program, buffers, &tail);
   const bool ok = runner.Run(error);
   *whole = tail.whole;
+  *newest = tail.newest;
   return ok;
 }
 

@@ -27,6 +27,10 @@ struct RunBuffers {
   char* temp_bytes = nullptr;         // temp_byte_buffers per-bar texts
   char* zero_text = nullptr;          // a 256-byte slot of zeros
   const char* const* texts = nullptr;   // the program's constants
+  // Per call, for rows with a newest-bar form (calc_abi.h): the state a whole run keeps and
+  // whether it serves a tail run. Null: the rows' own functions run, and no state is kept.
+  TailState* tail_states = nullptr;
+  uint8_t* tail_ready = nullptr;
 };
 
 // False, with the reason, when a plug-in function throws; the outputs are then partial.
@@ -37,10 +41,12 @@ bool RunFormula(const CompiledFormula& program, const RunBuffers& buffers, std::
 // in `per_bar` go over those bars only, every other call over all bars, after which its bars
 // before `from` must hold what they held. When one does not, false with `*whole` set: the
 // buffers are then partial and the caller runs the whole formula. `scratch` keeps the bars a
-// call is checked against.
+// call is checked against. A row with a newest-bar form whose state is ready computes the
+// newest bar alone from it (from must then be the newest bar); `*newest` counts those calls.
 bool RunFormulaTail(const CompiledFormula& program, const RunBuffers& buffers,
                     const std::vector<uint8_t>& per_bar, int32_t from,
-                    std::vector<float>* scratch, bool* whole, std::string* error);
+                    std::vector<float>* scratch, bool* whole, int32_t* newest,
+                    std::string* error);
 
 // Floats per buffer. Some rows write a fixed count whatever the bars (DRAWRECTREL's five
 // elements), so no buffer is shorter than that, even over one bar or none.

@@ -119,6 +119,7 @@ void FormulaRoot::LoadPlugin(const char* plugin_path) {
   if (lib) {
     g_registering = &functions_;
     const bool registered = lib->Register(&FormulaRoot::RegisterRow, &KernelDataIO);
+    if (registered) lib->RegisterTailForms(&FormulaRoot::RegisterTailForm);
     g_registering = nullptr;
     if (registered) {
       plugin_ = std::move(lib);
@@ -155,6 +156,19 @@ int32_t FormulaRoot::RegisterRow(const CalcFunctionRecord* record, void* /*scrat
     return 0;
   }
   return 1;
+}
+
+int32_t FormulaRoot::RegisterTailForm(const TailFormRecord* record) {
+  if (!g_registering) {
+    LogError("a newest-bar form arrived outside the plug-in's registration; ignored");
+    return 0;
+  }
+  if (!record || !record->fn || !record->tail) {
+    LogError("newest-bar form rejected: null record or function");
+    return 0;
+  }
+  // A form for no registered row has nothing to serve; it is dropped quietly.
+  return g_registering->SetTailForm(record->fn, record->tail) ? 1 : 0;
 }
 
 void FormulaRoot::DeliverPendingMessage() {

@@ -92,6 +92,7 @@ class FormulaRoot final : public IFormulaRoot {
   void LoadPlugin(const char* plugin_path);
   void CompileGroup(uint8_t group);
   static int32_t RegisterRow(const CalcFunctionRecord* record, void* scratch);
+  static int32_t RegisterTailForm(const TailFormRecord* record);
 
   platform::ThreadChecker checker_;
   const std::string folder_;

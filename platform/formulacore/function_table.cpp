@@ -134,4 +134,14 @@ FunctionLookup FunctionTable::Lookup(const std::string& name, int32_t nargs) con
   return {LookupStatus::kWrongArgCount, nullptr};
 }
 
+bool FunctionTable::SetTailForm(CalcFn fn, TailFn tail) {
+  bool found = false;
+  for (FunctionRow& row : rows_) {
+    if (row.fn != fn) continue;
+    row.tail = tail;
+    found = true;
+  }
+  return found;
+}
+
 }  // namespace fc

@@ -20,6 +20,7 @@ struct FunctionRow {
   std::string signature;  // result kind, then one character per argument; '6' read as '2'
   std::string draw_signature;
   CalcFn fn = nullptr;
+  TailFn tail = nullptr;  // the row's newest-bar form, when the plug-in gives one
   int32_t arg_count = 0;               // the signature's
   int32_t min_args = 0, max_args = 0;  // equal to arg_count for a fixed count
   uint8_t record_flag = 0, is_drawing = 0, writes_args = 0;
@@ -43,6 +44,9 @@ class FunctionTable {
   // "0 1 2 B E 6 X", or more than 32 arguments. A row that only repeats an earlier one is
   // merged (true); a row that ties with an earlier one is kept behind it and logged.
   bool Add(const CalcFunctionRecord& record, std::string* why);
+
+  // Gives the rows whose function is `fn` their newest-bar form. False when no row has `fn`.
+  bool SetTailForm(CalcFn fn, TailFn tail);
 
   FunctionLookup Lookup(const std::string& name, int32_t nargs) const;
 

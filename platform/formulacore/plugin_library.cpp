@@ -17,6 +17,7 @@ std::unique_ptr<PluginLibrary> PluginLibrary::Open(const std::string& path, std:
   auto version = reinterpret_cast<VersionFn>(dlsym(handle, "CalcPlugAbiVersion"));
   lib->register_ = reinterpret_cast<RegisterFn>(dlsym(handle, "RegisterExternCalc"));
   lib->notify_ = reinterpret_cast<NotifyFn>(dlsym(handle, "NotifyDelICalcKernel"));
+  lib->tail_forms_ = reinterpret_cast<TailFormsFn>(dlsym(handle, "RegisterTailForms"));
   const char* missing = !version          ? "CalcPlugAbiVersion"
                         : !lib->register_ ? "RegisterExternCalc"
                         : !lib->notify_   ? "NotifyDelICalcKernel"
@@ -51,6 +52,15 @@ bool PluginLibrary::Register(RegisterFunctionFn reg, DataIOFn data_io) {
   } catch (...) {
     KernelLog(platform::LogLevel::kError, "the plug-in threw from RegisterExternCalc");
     return false;
+  }
+}
+
+void PluginLibrary::RegisterTailForms(RegisterTailFormFn reg) {
+  if (!tail_forms_) return;
+  try {
+    tail_forms_(reg);
+  } catch (...) {
+    KernelLog(platform::LogLevel::kError, "the plug-in threw from RegisterTailForms");
   }
 }
 

@@ -24,6 +24,9 @@ class PluginLibrary {
 
   // RegisterExternCalc. False when it threw.
   bool Register(RegisterFunctionFn reg, DataIOFn data_io);
+  // RegisterTailForms, when the plug-in has it (newest-bar forms are optional); a throw is
+  // logged and the forms given so far stay.
+  void RegisterTailForms(RegisterTailFormFn reg);
   // NotifyDelICalcKernel; a throw is logged and swallowed.
   void Notify(CalcKernelContext* ctx, int32_t type, uint32_t a, int32_t b);
 
@@ -33,6 +36,7 @@ class PluginLibrary {
   using VersionFn = uint32_t (*)();
   using RegisterFn = int32_t (*)(RegisterFunctionFn, DataIOFn);
   using NotifyFn = int32_t (*)(CalcKernelContext*, int32_t, uint32_t, int32_t);
+  using TailFormsFn = int32_t (*)(RegisterTailFormFn);
 
   PluginLibrary(void* handle, std::string path) : handle_(handle), path_(std::move(path)) {}
 
@@ -40,6 +44,7 @@ class PluginLibrary {
   std::string path_;
   RegisterFn register_ = nullptr;
   NotifyFn notify_ = nullptr;
+  TailFormsFn tail_forms_ = nullptr;
 };
 
 }  // namespace fc

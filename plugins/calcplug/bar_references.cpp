@@ -7,6 +7,7 @@
 
 #include "plugins/calcplug/calc_functions.h"
 #include "plugins/calcplug/calc_series.h"
+#include "plugins/calcplug/tail_forms.h"
 
 namespace calcplug {
 
@@ -171,6 +172,31 @@ void* CalcCOUNT(fc::CalcKernelContext* ctx, void* out_p, void* const* args, int3
   return out_p;
 }
 
+// COUNT's newest bar alone, counted over its own window as the sliding count would have it.
+int32_t TailCOUNT(fc::CalcKernelContext* ctx, void* out_p, void* const* args, int32_t nargs,
+                  fc::TailState*, int32_t phase) {
+  if (phase == fc::kTailWhole) {
+    CalcCOUNT(ctx, out_p, args, nargs);
+    return 1;
+  }
+  const int32_t count = ctx->bar_count;
+  if (count <= 0) return 0;
+  const float* x = Series(args, 0);
+  const float* ns = Series(args, 1);
+  const int32_t k = count - 1;
+  float& out = Out(out_p)[k];
+  out = 0;
+  const int32_t s = FirstValidBar(x, count);
+  if (s >= count || IsInvalidValue(x[k])) return 1;
+  int32_t n = count;
+  if (!IsInvalidValue(ns[k]) && ns[k] >= 0.00001f) n = TruncToInt(ns[k]);
+  const int32_t lo = std::max(k - std::min(n, k) + 1, s);
+  int32_t trues = 0;
+  for (int32_t l = lo; l <= k; ++l) trues += std::fabs(x[l]) > 0.00001f ? 1 : 0;
+  out = static_cast<float>(trues);
+  return 1;
+}
+
 // REF(X, N): X of N bars ago; the first bars repeat what came before.
 void* CalcREF(fc::CalcKernelContext* ctx, void* out_p, void* const* args, int32_t) {
   const int32_t count = ctx->bar_count;
@@ -205,31 +231,115 @@ void* CalcREF(fc::CalcKernelContext* ctx, void* out_p, void* const* args, int32_
   return out_p;
 }
 
+// REF's newest bar alone: the constant-period copy and the bar-by-bar rule agree on it.
+int32_t TailREF(fc::CalcKernelContext* ctx, void* out_p, void* const* args, int32_t nargs,
+                fc::TailState*, int32_t phase) {
+  if (phase == fc::kTailWhole) {
+    CalcREF(ctx, out_p, args, nargs);
+    return 1;
+  }
+  const int32_t count = ctx->bar_count;
+  if (count <= 0) return 0;
+  const float* x = Series(args, 0);
+  const float* ns = Series(args, 1);
+  float* out = Out(out_p);
+  const int32_t k = count - 1;
+  if (FirstValidBarOfBoth(x, ns, count) > k) {
+    out[k] = InvalidValue();
+    return 1;
+  }
+  const int32_t n = TruncToInt(ns[k]);
+  if (n < 1) {
+    out[k] = x[k];
+  } else if (k < n) {
+    out[k] = k == 0 ? x[0] : out[k - 1];
+  } else {
+    out[k] = x[k - n];
+  }
+  return 1;
+}
+
+namespace {
+
+// SUM's window over bars from s on, carried from bar to bar: the sum of its valid elements
+// and how many invalid ones it holds.
+struct SumCarry {
+  double sum;
+  int32_t invalid;
+  void Step(const float* x, int32_t s, int32_t n, int32_t k) {
+    if (IsInvalidValue(x[k])) ++invalid; else sum += x[k];
+    if (k - s >= n) {
+      const float dropped = x[k - n];
+      if (IsInvalidValue(dropped)) --invalid; else sum -= dropped;
+    }
+  }
+};
+
+// SUM's whole run; with `state`, the carry into the newest bar is kept there. 1 when it is.
+int32_t SumWhole(int32_t count, const float* x, const float* ns, float* out,
+                 fc::TailState* state) {
+  int32_t n = TruncToInt(ns[count - 1]);
+  if (n < 1 || n > count) n = count;
+  const int32_t s = FirstValidBar(x, count);
+  if (state) {
+    state->whole[0] = n;
+    state->whole[1] = s;
+  }
+  if (n == 1) {
+    for (int32_t k = s; k < count; ++k) out[k] = x[k];
+    return s < count - 1 ? 1 : 0;
+  }
+  SumCarry c{0, 0};
+  // The newest bar on its own, after the carry into it is kept: no test on every bar.
+  const int32_t newest = count - 1;
+  for (int32_t k = s; k < newest; ++k) {
+    c.Step(x, s, n, k);
+    if (c.invalid == 0) out[k] = static_cast<float>(c.sum);
+  }
+  if (s > newest) return 0;
+  if (state) {
+    state->real[0] = c.sum;
+    state->whole[2] = c.invalid;
+  }
+  c.Step(x, s, n, newest);
+  if (c.invalid == 0) out[newest] = static_cast<float>(c.sum);
+  return state && s < newest ? 1 : 0;
+}
+
+}  // namespace
+
+// SUM's newest bar from the window carried into it. The period is the newest bar's, so a tick
+// that changes it needs the whole run.
+int32_t TailSUM(fc::CalcKernelContext* ctx, void* out_p, void* const* args, int32_t,
+                fc::TailState* state, int32_t phase) {
+  const int32_t count = ctx->bar_count;
+  if (count <= 0) return 0;
+  const float* x = Series(args, 0);
+  const float* ns = Series(args, 1);
+  float* out = Out(out_p);
+  if (phase == fc::kTailWhole) return SumWhole(count, x, ns, out, state);
+  int32_t n = TruncToInt(ns[count - 1]);
+  if (n < 1 || n > count) n = count;
+  if (n != state->whole[0]) return 0;
+  const int32_t s = static_cast<int32_t>(state->whole[1]);
+  const int32_t k = count - 1;
+  if (n == 1) {
+    out[k] = x[k];
+    return 1;
+  }
+  SumCarry c{state->real[0], static_cast<int32_t>(state->whole[2])};
+  c.Step(x, s, n, k);
+  out[k] = c.invalid == 0 ? static_cast<float>(c.sum) : InvalidValue();
+  return 1;
+}
+
 // SUM(X, N): the sum of the last N bars (N < 1: since the start of X). A bar whose window holds
 // an invalid element is left as passed; the running sum leaves such elements out, so the bars
 // after the window has passed them are exact again.
 void* CalcSUM(fc::CalcKernelContext* ctx, void* out_p, void* const* args, int32_t) {
   const int32_t count = ctx->bar_count;
   if (count <= 0 || !FullCalc(ctx)) return out_p;
-  const float* x = Series(args, 0);
-  float* out = Out(out_p);
-  int32_t n = TruncToInt(Series(args, 1)[count - 1]);
-  if (n < 1 || n > count) n = count;
-  const int32_t s = FirstValidBar(x, count);
-  if (n == 1) {
-    for (int32_t k = s; k < count; ++k) out[k] = x[k];
-    return out_p;
-  }
-  double sum = 0;
-  int32_t invalid = 0;
-  for (int32_t k = s; k < count; ++k) {
-    if (IsInvalidValue(x[k])) ++invalid; else sum += x[k];
-    if (k - s >= n) {
-      const float dropped = x[k - n];
-      if (IsInvalidValue(dropped)) --invalid; else sum -= dropped;
-    }
-    if (invalid == 0) out[k] = static_cast<float>(sum);
-  }
+  SumWhole(count, Series(args, 0), Series(args, 1), Out(out_p), nullptr);
   return out_p;
 }
 

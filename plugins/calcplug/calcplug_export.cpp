@@ -1,2 +1,2 @@
 // The shared library's own translation unit: everything it holds comes from the static library
-// linked whole, and calcplug.map keeps all but the three entry points local.
+// linked whole, and calcplug.map keeps all but the four entry points local.

@@ -7,6 +7,7 @@
 
 #include "plugins/calcplug/calc_functions.h"
 #include "plugins/calcplug/calc_series.h"
+#include "plugins/calcplug/tail_forms.h"
 #include "plugins/calcplug/window_moments.h"
 
 namespace calcplug {
@@ -75,6 +76,47 @@ void WriteFigure(fc::CalcKernelContext* ctx, float* out, const float* x, int32_t
   });
 }
 
+// How the newest bar's sums came about in a whole run, so that its newest-bar form gets them
+// alike: summed afresh, slid by one bar from the bar before's sums, or by two from those of
+// the bar before that.
+enum class Slide : int64_t { kRebuilt, kOne, kTwo };
+
+// The sample deviation's whole run, as WriteFigure's; with `state`, how the newest bar's sums
+// came about and the sums it slid from are kept there. 1 when they are.
+int32_t SampleStdWhole(fc::CalcKernelContext* ctx, float* out, const float* x, int32_t n,
+                       fc::TailState* state) {
+  const int32_t count = ctx->bar_count;
+  if (count < 2 || n < 2 || !FullCalc(ctx)) {
+    WriteFigure(ctx, out, x, n, Figure::kSampleStd);
+    return 0;
+  }
+  const int64_t first_full = static_cast<int64_t>(FirstValidBar(x, count)) + n - 1;
+  if (first_full >= count) return 0;
+  const double scale = 1.0 / (n - 1), inv_n = 1.0 / n;
+  const int32_t newest = count - 1;
+  double last_sum = 0, last_sum2 = 0;  // the sums of the block before's last bar
+  int32_t kept = 0;
+  ForEachWindowBlock(x, n, static_cast<int32_t>(first_full), newest, [&](const WindowBlock& b) {
+    FinishFigures(b, inv_n, scale, true, out + b.first);
+    const int32_t i = newest - b.first;
+    if (state && i == b.count - 1 && i >= 0) {
+      const bool rebuilt = i == 0 && b.rebuilt;
+      const int32_t head = b.rebuilt ? 1 : 0;
+      const Slide slide = rebuilt ? Slide::kRebuilt : (i - head) % 2 == 0 ? Slide::kOne : Slide::kTwo;
+      const int32_t from = slide == Slide::kTwo ? i - 2 : i - 1;
+      state->whole[0] = static_cast<int64_t>(slide);
+      state->whole[1] = n;
+      state->real[0] = b.ref;
+      state->real[1] = from >= 0 ? b.sum[from] : last_sum;
+      state->real[2] = from >= 0 ? b.sum2[from] : last_sum2;
+      kept = 1;
+    }
+    last_sum = b.sum[b.count - 1];
+    last_sum2 = b.sum2[b.count - 1];
+  });
+  return kept;
+}
+
 // The least-squares line over the n bars ending at each bar, t = 0 for the oldest.
 void WriteLine(fc::CalcKernelContext* ctx, float* out, const float* x, const float* ns,
                bool slope_only) {
@@ -130,6 +172,65 @@ void* CalcAVEDEV(fc::CalcKernelContext* ctx, void* out_p, void* const* args, int
     }
   });
   return out_p;
+}
+
+namespace {
+
+// The newest bar of the sample deviation from the sums its whole run slid from: the same
+// differences, added in the same order, finished by the same code.
+int32_t NewestSampleStd(fc::CalcKernelContext* ctx, void* out_p, void* const* args,
+                        fc::TailState* state, int32_t phase) {
+  const float* x = Series(args, 0);
+  const int32_t n = Period(Series(args, 1)[0]);
+  float* out = static_cast<float*>(out_p);
+  if (ctx->bar_count <= 0) return 0;
+  if (phase == fc::kTailWhole) return SampleStdWhole(ctx, out, x, n, state);
+  const int32_t k = ctx->bar_count - 1;
+  if (n != state->whole[1]) return 0;
+  if (IsInvalidValue(x[k])) {
+    out[k] = InvalidValue();  // a window holding an invalid bar has no value
+    return 1;
+  }
+  const double ref = state->real[0];
+  double sum = state->real[1], sum2 = state->real[2];
+  double d[2], q[2];
+  switch (static_cast<Slide>(state->whole[0])) {
+    case Slide::kRebuilt:
+      sum = sum2 = 0;
+      for (int32_t j = k - n + 1; j <= k; ++j) {
+        const double v = x[j] - ref;
+        sum += v;
+        sum2 += v * v;
+      }
+      break;
+    case Slide::kOne:
+      SlideDifferences(x, n, k, 1, ref, d, q);
+      sum += d[0];
+      sum2 += q[0];
+      break;
+    case Slide::kTwo:
+      SlideDifferences(x, n, k - 1, 2, ref, d, q);
+      sum += d[0] + d[1];
+      sum2 += q[0] + q[1];
+      break;
+    default:
+      return 0;
+  }
+  const WindowBlock one{k, 1, ref, &sum, &sum2, false};
+  FinishFigures(one, 1.0 / n, 1.0 / (n - 1), true, out + k);
+  return 1;
+}
+
+}  // namespace
+
+int32_t TailStd(fc::CalcKernelContext* ctx, void* out, void* const* args, int32_t,
+                fc::TailState* state, int32_t phase) {
+  return NewestSampleStd(ctx, out, args, state, phase);
+}
+
+int32_t TailSTD(fc::CalcKernelContext* ctx, void* out, void* const* args, int32_t,
+                fc::TailState* state, int32_t phase) {
+  return NewestSampleStd(ctx, out, args, state, phase);
 }
 
 // Std(X, N): the rolling sample standard deviation, N read at bar 0.

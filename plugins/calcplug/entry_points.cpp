@@ -3,6 +3,7 @@
 #include "plugins/calcplug/data_slot.h"
 #include "plugins/calcplug/debug_print.h"
 #include "plugins/calcplug/function_table.h"
+#include "plugins/calcplug/tail_forms.h"
 
 namespace fc {
 extern "C" {
@@ -20,6 +21,16 @@ int32_t RegisterExternCalc(fc::RegisterFunctionFn reg, fc::DataIOFn data_io) {
     }
   } catch (...) {
     calcplug::DebugPrint("calcplug: registration stopped by an exception");
+  }
+  return 0;
+}
+
+int32_t RegisterTailForms(fc::RegisterTailFormFn reg) {
+  if (!reg) return 0;
+  try {
+    for (const fc::TailFormRecord* form = calcplug::TailForms(); form->fn; ++form) reg(form);
+  } catch (...) {
+    calcplug::DebugPrint("calcplug: newest-bar forms stopped by an exception");
   }
   return 0;
 }

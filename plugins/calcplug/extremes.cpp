@@ -8,6 +8,7 @@
 
 #include "plugins/calcplug/calc_functions.h"
 #include "plugins/calcplug/calc_series.h"
+#include "plugins/calcplug/tail_forms.h"
 
 namespace calcplug {
 
@@ -121,6 +122,35 @@ void* Extreme(fc::CalcKernelContext* ctx, void* out_p, void* const* args) {
   return out_p;
 }
 
+// The newest bar of HHV or LLV alone: its window's best, the later of equal values winning, as
+// both the blocks and the queue give it. A NaN in the window orders as neither does, so that
+// bar needs the whole run.
+template <bool kHigh>
+int32_t NewestExtreme(fc::CalcKernelContext* ctx, void* out_p, void* const* args) {
+  const int32_t count = ctx->bar_count;
+  if (count <= 0) return 0;
+  const float* x = Series(args, 0);
+  const float* ns = Series(args, 1);
+  float* out = static_cast<float*>(out_p);
+  const int32_t k = count - 1;
+  const int32_t s = FirstValidBar(x, count);
+  if (s > k) {
+    out[k] = InvalidValue();
+    return 1;
+  }
+  const float n = ns[k];
+  const int32_t st = IsInvalidValue(n) || !(n >= 1)
+                         ? s
+                         : static_cast<int32_t>(std::max<int64_t>(int64_t{k} - TruncToInt(n) + 1, s));
+  if (AnyNaN(x, st, count)) return 0;
+  float best = x[k];
+  for (int32_t l = k - 1; l >= st; --l) {
+    if (kHigh ? x[l] > best : x[l] < best) best = x[l];
+  }
+  out[k] = best;
+  return 1;
+}
+
 // HHVBARS and LLVBARS: bars since the window's best bar, the later of equal bars winning.
 template <bool kHigh>
 void* ExtremeBars(fc::CalcKernelContext* ctx, void* out_p, void* const* args) {
@@ -177,6 +207,20 @@ void* CalcHHV(fc::CalcKernelContext* ctx, void* out, void* const* args, int32_t)
 
 void* CalcLLV(fc::CalcKernelContext* ctx, void* out, void* const* args, int32_t) {
   return Extreme<false>(ctx, out, args);
+}
+
+int32_t TailHHV(fc::CalcKernelContext* ctx, void* out, void* const* args, int32_t nargs,
+                fc::TailState*, int32_t phase) {
+  if (phase == fc::kTailNewest) return NewestExtreme<true>(ctx, out, args);
+  CalcHHV(ctx, out, args, nargs);
+  return 1;
+}
+
+int32_t TailLLV(fc::CalcKernelContext* ctx, void* out, void* const* args, int32_t nargs,
+                fc::TailState*, int32_t phase) {
+  if (phase == fc::kTailNewest) return NewestExtreme<false>(ctx, out, args);
+  CalcLLV(ctx, out, args, nargs);
+  return 1;
 }
 
 void* CalcHHVBARS(fc::CalcKernelContext* ctx, void* out, void* const* args, int32_t) {

@@ -13,6 +13,7 @@
 
 #include "plugins/calcplug/calc_functions.h"
 #include "plugins/calcplug/calc_series.h"
+#include "plugins/calcplug/tail_forms.h"
 
 namespace calcplug {
 
@@ -77,6 +78,20 @@ class RunChecks {
     smallest_less_one_ = std::min(smallest_less_one_, smallest_less_one);
   }
   uint32_t period_bits() const { return period_bits_; }
+  void Save(fc::TailState* state) const {
+    state->bits[0] = period_bits_;
+    state->bits[1] = differ_;
+    state->bits[2] = largest_;
+    state->bits[3] = smallest_less_one_;
+  }
+  static RunChecks Load(const fc::TailState& state) {
+    RunChecks checks(0.0f);
+    checks.period_bits_ = state.bits[0];
+    checks.differ_ = state.bits[1];
+    checks.largest_ = state.bits[2];
+    checks.smallest_less_one_ = state.bits[3];
+    return checks;
+  }
   // Whether sums of windows of n elements and four differences are exact.
   bool Hold(int32_t n) const {
     if (differ_ != 0) return false;
@@ -199,8 +214,11 @@ int32_t RunningBlocks(const float* x, const float* ns, int32_t k, int32_t count,
 // needs no particular order of additions, and each bar still gets the bits the bar-by-bar
 // add-then-subtract order gives. Whether the series qualifies is known only at the end of the
 // pass: false when it does not, and the caller then writes every bar after the seed again.
+// With `before_newest`, the checks over every bar but the newest are kept there, for the
+// newest-bar form; when the newest bar is the first after the seed, nothing is kept.
 bool ExactRunningAverage(const float* x, const float* ns, int32_t count, int32_t last,
-                         int32_t n, float* out) {
+                         int32_t n, float* out, RunChecks* before_newest = nullptr,
+                         bool* kept = nullptr) {
   if (last + 1 >= count) return false;
   RunChecks checks(ns[last]);
   // The seed ended n bars after the start of X, so every window from here lies inside X.
@@ -214,19 +232,104 @@ bool ExactRunningAverage(const float* x, const float* ns, int32_t count, int32_t
     sum += x[l];
   }
   out[first] = static_cast<float>(sum * scale);
-  const int32_t k = RunningBlocks(x, ns, first + 1, count, n, scale, &sum, out, &checks);
+  // The blocks give each bar the bits the loop below does, so where they stop is free.
+  const bool keep = before_newest && first + 1 < count;
+  const int32_t stop = keep ? count - 1 : count;
+  const int32_t k = RunningBlocks(x, ns, first + 1, stop, n, scale, &sum, out, &checks);
   for (int32_t i = k; i < count; ++i) {
+    if (keep && i == stop) *before_newest = checks;
     checks.AddValue(x[i]);
     checks.AddPeriod(ns[i]);
     sum += double{x[i]} - double{x[i - n]};
     out[i] = static_cast<float>(sum * scale);
   }
+  if (kept) *kept = keep;
   return checks.Hold(n);
 }
 
 }  // namespace
 
 void AllowWideRunningSums(bool allowed) { g_allow_wide_running_sums = allowed; }
+
+namespace {
+
+// What SMA carries from bar to bar: the period and weight in force, their weights and the
+// running value, kept unrounded.
+struct SmaCarry {
+  float n, m;
+  double wx, wy, y;
+  void Step(const float* x, const float* ns, const float* ms, int32_t k) {
+    if ((ns[k] != n || ms[k] != m) && !IsInvalidValue(ns[k]) && !IsInvalidValue(ms[k]) &&
+        ms[k] < ns[k] && ns[k] > 0) {
+      n = ns[k];
+      m = ms[k];
+      wx = double{m} / n;
+      wy = (double{n} - m) / n;
+    }
+    // An invalid input keeps the previous value rather than entering the formula.
+    if (!IsInvalidValue(x[k])) y = wy * y + wx * x[k];
+  }
+  void Save(fc::TailState* s) const {
+    std::memcpy(&s->bits[0], &n, sizeof n);
+    std::memcpy(&s->bits[1], &m, sizeof m);
+    s->real[0] = wx;
+    s->real[1] = wy;
+    s->real[2] = y;
+  }
+  static SmaCarry Load(const fc::TailState& s) {
+    SmaCarry c{};
+    std::memcpy(&c.n, &s.bits[0], sizeof c.n);
+    std::memcpy(&c.m, &s.bits[1], sizeof c.m);
+    c.wx = s.real[0];
+    c.wy = s.real[1];
+    c.y = s.real[2];
+    return c;
+  }
+};
+
+// SMA's whole run; with `state`, the carry into the newest bar is kept there. 1 when it is.
+int32_t SmaWhole(int32_t count, const float* x, const float* ns, const float* ms, float* out,
+                 fc::TailState* state) {
+  const int32_t sn = FirstValidBar(ns, count), sm = FirstValidBar(ms, count);
+  if (sn >= count || sm >= count) return 0;
+  const float n = ns[sn], m = ms[sm];
+  if (!(m < n && n >= 0.000001f)) return 0;
+  const int32_t j = FirstValidBar(x, count);
+  if (j >= count) return 0;
+  out[j] = x[j];
+  SmaCarry c{n, m, double{m} / n, (double{n} - m) / n, x[j]};
+  // The newest bar on its own, after the carry into it is kept: no test on every bar.
+  const int32_t newest = count - 1;
+  for (int32_t k = j + 1; k < newest; ++k) {
+    c.Step(x, ns, ms, k);
+    out[k] = static_cast<float>(c.y);
+  }
+  if (j >= newest) return 0;
+  // The first periods and the start of X come from bars before the newest, so a tick of it
+  // cannot move them.
+  const int32_t kept = state && sn < newest && sm < newest ? 1 : 0;
+  if (kept) c.Save(state);
+  c.Step(x, ns, ms, newest);
+  out[newest] = static_cast<float>(c.y);
+  return kept;
+}
+
+}  // namespace
+
+int32_t TailSMA(fc::CalcKernelContext* ctx, void* out_p, void* const* args, int32_t,
+                fc::TailState* state, int32_t phase) {
+  const int32_t count = ctx->bar_count;
+  const float* x = Series(args, 0);
+  const float* ns = Series(args, 1);
+  const float* ms = Series(args, 2);
+  float* out = static_cast<float*>(out_p);
+  if (count <= 0) return 0;
+  if (phase == fc::kTailWhole) return SmaWhole(count, x, ns, ms, out, state);
+  SmaCarry c = SmaCarry::Load(*state);
+  c.Step(x, ns, ms, count - 1);
+  out[count - 1] = static_cast<float>(c.y);
+  return 1;
+}
 
 // SMA(X, N, M): Y = (M*X + (N-M)*Y') / N.
 void* CalcSMA(fc::CalcKernelContext* ctx, void* out_p, void* const* args, int32_t) {
@@ -249,28 +352,81 @@ void* CalcSMA(fc::CalcKernelContext* ctx, void* out_p, void* const* args, int32_
     }
     return out_p;
   }
-  const int32_t sn = FirstValidBar(ns, count), sm = FirstValidBar(ms, count);
-  if (sn >= count || sm >= count) return out_p;
-  float n = ns[sn], m = ms[sm];
-  if (!(m < n && n >= 0.000001f)) return out_p;
-  const int32_t j = FirstValidBar(x, count);
-  if (j >= count) return out_p;
-  out[j] = x[j];
-  double y = x[j];  // the running value, kept unrounded between bars
-  double wx = double{m} / n, wy = (double{n} - m) / n;
-  for (int32_t k = j + 1; k < count; ++k) {
-    if ((ns[k] != n || ms[k] != m) && !IsInvalidValue(ns[k]) && !IsInvalidValue(ms[k]) &&
-        ms[k] < ns[k] && ns[k] > 0) {
-      n = ns[k];
-      m = ms[k];
-      wx = double{m} / n;
-      wy = (double{n} - m) / n;
-    }
-    // An invalid input keeps the previous value rather than entering the formula.
-    if (!IsInvalidValue(x[k])) y = wy * y + wx * x[k];
-    out[k] = static_cast<float>(y);
-  }
+  SmaWhole(count, x, ns, ms, out, nullptr);
   return out_p;
+}
+
+namespace {
+
+// What EMA carries from bar to bar: the period in force, its weights and the running value,
+// kept unrounded.
+struct EmaCarry {
+  float n;
+  double wx, wy, y;
+  void Step(const float* x, const float* ns, int32_t k) {
+    if (ns[k] != n && !IsInvalidValue(ns[k]) && std::fabs(ns[k] + 1) > 0.000001f) {
+      n = ns[k];
+      wx = 2.0 / (double{n} + 1);
+      wy = (double{n} - 1) / (double{n} + 1);
+    }
+    // out[k-1] is valid from the start of X on, so an invalid input keeps the previous value.
+    if (!IsInvalidValue(x[k])) y = wy * y + wx * x[k];
+  }
+  void Save(fc::TailState* s) const {
+    std::memcpy(&s->bits[0], &n, sizeof n);
+    s->real[0] = wx;
+    s->real[1] = wy;
+    s->real[2] = y;
+  }
+  static EmaCarry Load(const fc::TailState& s) {
+    EmaCarry c{};
+    std::memcpy(&c.n, &s.bits[0], sizeof c.n);
+    c.wx = s.real[0];
+    c.wy = s.real[1];
+    c.y = s.real[2];
+    return c;
+  }
+};
+
+// EMA's whole run; with `state`, the carry into the newest bar is kept there. 1 when it is.
+int32_t EmaWhole(int32_t count, const float* x, const float* ns, float* out,
+                 fc::TailState* state) {
+  const int32_t sn = FirstValidBar(ns, count);
+  if (sn >= count) return 0;
+  const float n = ns[sn];
+  if (std::fabs(n + 1) <= 0.000001f) return 0;
+  const int32_t j = FirstValidBar(x, count);
+  if (j >= count) return 0;
+  out[j] = x[j];
+  EmaCarry c{n, 2.0 / (double{n} + 1), (double{n} - 1) / (double{n} + 1), x[j]};
+  // The newest bar on its own, after the carry into it is kept: no test on every bar.
+  const int32_t newest = count - 1;
+  for (int32_t k = j + 1; k < newest; ++k) {
+    c.Step(x, ns, k);
+    out[k] = static_cast<float>(c.y);
+  }
+  if (j >= newest) return 0;
+  const int32_t kept = state && sn < newest ? 1 : 0;
+  if (kept) c.Save(state);
+  c.Step(x, ns, newest);
+  out[newest] = static_cast<float>(c.y);
+  return kept;
+}
+
+}  // namespace
+
+int32_t TailEMA(fc::CalcKernelContext* ctx, void* out_p, void* const* args, int32_t,
+                fc::TailState* state, int32_t phase) {
+  const int32_t count = ctx->bar_count;
+  const float* x = Series(args, 0);
+  const float* ns = Series(args, 1);
+  float* out = static_cast<float*>(out_p);
+  if (count <= 0) return 0;
+  if (phase == fc::kTailWhole) return EmaWhole(count, x, ns, out, state);
+  EmaCarry c = EmaCarry::Load(*state);
+  c.Step(x, ns, count - 1);
+  out[count - 1] = static_cast<float>(c.y);
+  return 1;
 }
 
 // EMA(X, N) and EXPMA(X, N): Y = (2*X + (N-1)*Y') / (N+1).
@@ -291,41 +447,58 @@ void* CalcEMA(fc::CalcKernelContext* ctx, void* out_p, void* const* args, int32_
     }
     return out_p;
   }
-  const int32_t sn = FirstValidBar(ns, count);
-  if (sn >= count) return out_p;
-  float n = ns[sn];
-  if (std::fabs(n + 1) <= 0.000001f) return out_p;
-  const int32_t j = FirstValidBar(x, count);
-  if (j >= count) return out_p;
-  out[j] = x[j];
-  double y = x[j];  // the running value, kept unrounded between bars
-  double wx = 2.0 / (double{n} + 1), wy = (double{n} - 1) / (double{n} + 1);
-  for (int32_t k = j + 1; k < count; ++k) {
-    if (ns[k] != n && !IsInvalidValue(ns[k]) && std::fabs(ns[k] + 1) > 0.000001f) {
-      n = ns[k];
-      wx = 2.0 / (double{n} + 1);
-      wy = (double{n} - 1) / (double{n} + 1);
-    }
-    // out[k-1] is valid from j on, so an invalid input keeps the previous value.
-    if (!IsInvalidValue(x[k])) y = wy * y + wx * x[k];
-    out[k] = static_cast<float>(y);
-  }
+  EmaWhole(count, x, ns, out, nullptr);
   return out_p;
+}
+
+namespace {
+
+// MA's whole run. With `state`, and when the running part is exact (ExactRunningAverage), what
+// the newest bar needs is kept there: the exactness checks over the bars before it and the
+// period. Returns 1 when it is; the bar-by-bar running sum of the other case is not kept, and
+// such a series always runs whole.
+int32_t MaWhole(fc::CalcKernelContext* ctx, void* out_p, void* const* args,
+                fc::TailState* state);
+
+}  // namespace
+
+// The newest bar of an exact running average is the exact sum of its window times 1/N, which
+// any order of additions over that window gives; the checks decide whether the whole run would
+// still be exact with the newest element in it.
+int32_t TailMA(fc::CalcKernelContext* ctx, void* out_p, void* const* args, int32_t,
+               fc::TailState* state, int32_t phase) {
+  if (ctx->bar_count <= 0) return 0;
+  if (phase == fc::kTailWhole) return MaWhole(ctx, out_p, args, state);
+  const int32_t count = ctx->bar_count;
+  const float* x = Series(args, 0);
+  const float* ns = Series(args, 1);
+  float* out = static_cast<float*>(out_p);
+  const int32_t k = count - 1;
+  const int32_t n = static_cast<int32_t>(state->whole[0]);
+  if (IsInvalidValue(x[k])) return 0;
+  RunChecks checks = RunChecks::Load(*state);
+  checks.AddValue(x[k]);
+  checks.AddPeriod(ns[k]);
+  if (!checks.Hold(n)) return 0;
+  double sum = 0;
+  for (int32_t l = k - n + 1; l <= k; ++l) sum += x[l];
+  out[k] = static_cast<float>(sum * (1.0 / n));
+  return 1;
 }
 
 // MA(X, N): the plain average of the last N bars, divided by N even where fewer exist.
 void* CalcMA(fc::CalcKernelContext* ctx, void* out_p, void* const* args, int32_t) {
-  const int32_t count = ctx->bar_count;
-  float* x = Series(args, 0);
-  const float* ns = Series(args, 1);
-  float* out = static_cast<float*>(out_p);
-  if (count <= 0) return out_p;
-  const int32_t s = FirstValidBar(ns, count);
-  int32_t n = 0;
-  if (s >= count || !PositivePeriod(ns[s], &n) || static_cast<int64_t>(s) + n > count) {
-    return out_p;
-  }
   if (!FullCalc(ctx)) {
+    const int32_t count = ctx->bar_count;
+    float* x = Series(args, 0);
+    const float* ns = Series(args, 1);
+    float* out = static_cast<float*>(out_p);
+    if (count <= 0) return out_p;
+    const int32_t s = FirstValidBar(ns, count);
+    int32_t n = 0;
+    if (s >= count || !PositivePeriod(ns[s], &n) || static_cast<int64_t>(s) + n > count) {
+      return out_p;
+    }
     const int32_t i = CurrentBar(ctx);
     if (i < 0 || IsInvalidValue(x[i]) || !PositivePeriod(ns[i], &n)) return out_p;
     double sum = 0;
@@ -335,9 +508,36 @@ void* CalcMA(fc::CalcKernelContext* ctx, void* out_p, void* const* args, int32_t
     out[i] = static_cast<float>(sum / n);
     return out_p;
   }
+  MaWhole(ctx, out_p, args, nullptr);
+  return out_p;
+}
+
+namespace {
+
+int32_t MaWhole(fc::CalcKernelContext* ctx, void* out_p, void* const* args,
+                fc::TailState* state) {
+  const int32_t count = ctx->bar_count;
+  float* x = Series(args, 0);
+  const float* ns = Series(args, 1);
+  float* out = static_cast<float*>(out_p);
+  if (count <= 0) return 0;
+  const int32_t s = FirstValidBar(ns, count);
+  int32_t n = 0;
+  // The period's first element and the start of X must come from bars before the newest for a
+  // tick of it to leave them.
+  if (s >= count || !PositivePeriod(ns[s], &n) || static_cast<int64_t>(s) + n > count) {
+    return 0;
+  }
   const int32_t last = SeedAverage(x, ns, count, &n, out);
-  if (last < 0) return out_p;
-  if (ExactRunningAverage(x, ns, count, last, n, out)) return out_p;
+  if (last < 0) return 0;
+  RunChecks before_newest(0.0f);
+  bool kept = false;
+  if (ExactRunningAverage(x, ns, count, last, n, out, state ? &before_newest : nullptr, &kept)) {
+    if (!state || !kept || s >= count - 1) return 0;
+    before_newest.Save(state);
+    state->whole[0] = n;
+    return 1;
+  }
   // Running sum over the window [k-n+1, k]; recomputed whenever the period changes.
   double sum = 0, scale = 1.0 / n;
   int32_t window = -1;
@@ -362,8 +562,10 @@ void* CalcMA(fc::CalcKernelContext* ctx, void* out_p, void* const* args, int32_t
     }
     out[k] = static_cast<float>(sum * scale);
   }
-  return out_p;
+  return 0;
 }
+
+}  // namespace
 
 // XMA(X, N): centred average over offsets -h..h (h = N/2), fewer terms at both ends.
 void* CalcXMA(fc::CalcKernelContext* ctx, void* out_p, void* const* args, int32_t) {

@@ -23,6 +23,7 @@ struct WindowBlock {
   double ref;
   const double* sum;
   const double* sum2;
+  bool rebuilt;  // the first window was summed afresh about ref, not slid from the one before
 };
 
 inline constexpr int32_t kWindowBlock = 256;
@@ -42,7 +43,10 @@ inline double DevSq(double sum, double sum2, double inv_n) {
 }
 
 // Calls f(block) for consecutive blocks covering every bar k in from .. to whose window of
-// n >= 1 bars lies inside the series and holds no invalid bar.
+// n >= 1 bars lies inside the series and holds no invalid bar. Within a block, the windows
+// after a rebuilt first one slide two bars a step, from its second on: the first of each
+// pair adds its difference to the sums before the step, the second both differences added
+// together first; a bar left over at the block's end adds its own.
 template <typename F>
 void ForEachWindowBlock(const float* x, int32_t n, int32_t from, int32_t to, F f) {
   if (n < 1 || to < from) return;
@@ -95,7 +99,7 @@ void ForEachWindowBlock(const float* x, int32_t n, int32_t from, int32_t to, F f
           sum[i] = s += sum[i];
           sum2[i] = s2 += sum2[i];
         }
-        f(WindowBlock{b, m, ref, sum, sum2});
+        f(WindowBlock{b, m, ref, sum, sum2, head == 1});
       }
       seg = seg_last + 1;
     }

@@ -46,8 +46,22 @@ std::wstring Upper(std::wstring text) {
   return text;
 }
 
+wchar_t UpperChar(wchar_t ch) { return static_cast<wchar_t>(std::towupper(static_cast<wint_t>(ch))); }
+
+// Upper(a) == Upper(b) without building either: every matched hit asks it.
 bool EqualsIgnoringCase(const std::wstring& a, const std::wstring& b) {
-  return a.size() == b.size() && Upper(a) == Upper(b);
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i] && UpperChar(a[i]) != UpperChar(b[i])) return false;
+  return true;
+}
+
+// Whether |text| is one UTF-16 unit, as SearchCharIndex::ToUtf16Units counts them (a code point
+// past U+10FFFF stands as one replacement unit), without building the units.
+bool IsOneUnit(const std::wstring& text) {
+  if (text.size() != 1) return false;
+  const auto cp = static_cast<uint32_t>(text[0]);
+  return cp <= 0xFFFF || cp > 0x10FFFF;
 }
 
 // A blank or an ideographic space inside the text, once the ends are trimmed.
@@ -331,6 +345,9 @@ void KeyBoardSearchMgr::BuildIndexItem(int market, int position, const data_cent
   security.name = IndexSearchText(AnsiToWide(entry.sName), id);
   for (const data_center::FormerNameEntry& former : entry.vFormerNames)
     security.former.push_back(IndexSearchText(AnsiToWide(former.sName), id));
+  auto forms_mask = [](const Forms& f) { return f.textMask | f.compactMask | f.initialsMask | f.pinyinMask; };
+  security.anyMask = security.codeMask | forms_mask(security.name);
+  for (const Forms& former : security.former) security.anyMask |= forms_mask(former);
 }
 
 KeyBoardSearchMgr::Security* KeyBoardSearchMgr::MutableSecurity(uint32_t id) {
@@ -460,10 +477,17 @@ void KeyBoardSearchMgr::SyncHistory(const std::vector<SearchHistoryEntry>& entri
     return a.timestamp == b.timestamp && a.name == b.name;
   };
   // Every keystroke comes here with the same picks: compare them in order before copying any.
-  std::vector<size_t> order(entries.size());
+  std::vector<size_t>& order = scratch_order_;
+  order.resize(entries.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(),
-                   [&](size_t a, size_t b) { return entries[a].timestamp > entries[b].timestamp; });
+  // Newest first, equal times in their order: an insertion sort, as the rows are few and
+  // mostly come sorted already (std::stable_sort would take a buffer on every keystroke).
+  for (size_t i = 1; i < order.size(); ++i) {
+    const size_t moving = order[i];
+    size_t j = i;
+    for (; j > 0 && entries[order[j - 1]].timestamp < entries[moving].timestamp; --j) order[j] = order[j - 1];
+    order[j] = moving;
+  }
   bool unchanged = order.size() == ranked_history_.size();
   for (size_t i = 0; unchanged && i < order.size(); ++i) unchanged = same(entries[order[i]], ranked_history_[i]);
   if (unchanged) return;
@@ -563,45 +587,28 @@ void KeyBoardSearchMgr::RankFromSuffixes(const std::wstring& query, uint64_t que
     }
     best.insert(std::upper_bound(best.begin(), best.end(), hit, before), hit);
   };
-  std::vector<RankedHit> commands;
+  std::vector<RankedHit>& commands = scratch_commands_;
+  commands.clear();
   SearchCommands(query, query_mask, digits, commands);
   for (size_t i = 0; i < commands.size(); ++i) {
     commands[i].seq = (uint64_t{1} << 32) + i;
     offer(commands[i]);
   }
   // A one-unit query's candidates come in the order the build added them, longer ones by id.
-  const bool by_addition = SearchCharIndex::ToUtf16Units(query).size() == 1;
+  const bool by_addition = IsOneUnit(query);
   if (++visit_stamp_ == 0) {
     for (std::vector<Security>& market : securities_)
       for (Security& security : market) security.visit = 0;
     visit_stamp_ = 1;
   }
-  std::vector<uint32_t> ids;
-  std::vector<Security*> visited;
-  std::vector<const data_center::MarketCodeInfo*> entries;
   auto take = [&](uint32_t id) {
     Security* s = MutableSecurity(id);
     if (!s || s->visit == visit_stamp_) return;
     s->visit = visit_stamp_;
-    ids.push_back(id);
-    visited.push_back(s);
-  };
-  auto evaluate = [&]() {
-    if (ids.empty()) return;
-    engine_->GetMarketInfos(ids, entries);
-    for (size_t k = 0; k < ids.size(); ++k) {
-      if (!entries[k]) {
-        fw::log::LogError("[KeyBoardSearchMgr] [keyboarddebug] failed to get stock info!!! market[%d], index[%d]",
-                          static_cast<int>(ids[k] & 0xFFFF), static_cast<int>(ids[k] >> 16));
-        continue;
-      }
-      RankedHit hit;
-      if (!MatchSecurity(*visited[k], ids[k], entries[k]->shtType, query, query_mask, digits, hit)) continue;
-      hit.seq = by_addition ? visited[k]->addOrder : ids[k];
-      offer(hit);
-    }
-    ids.clear();
-    visited.clear();
+    RankedHit hit;
+    if (!MatchWithStore(*s, id, query, query_mask, digits, hit)) return;
+    hit.seq = by_addition ? s->addOrder : id;
+    offer(hit);
   };
   auto visit = [&](SearchSuffixIndex::Range range, bool equal_only) {
     for (const SearchSuffixIndex::Entry* e = range.begin; e != range.end; ++e) {
@@ -609,14 +616,12 @@ void KeyBoardSearchMgr::RankFromSuffixes(const std::wstring& query, uint64_t que
       if (equal_only && e->length != query.size()) break;
       take(e->id);
     }
-    evaluate();
   };
   // The codes equal to the query: the suffix lists cannot tell them from codes ending in it.
   auto visit_equal_codes = [&]() {
     const auto it = ids_by_code_.find(query);
     if (it == ids_by_code_.end()) return;
     for (uint32_t id : it->second) take(id);
-    evaluate();
   };
   // A one-unit query walks a place's securities by the rank they would have there: once one of
   // them could not enter the full list, none after it can.
@@ -636,15 +641,8 @@ void KeyBoardSearchMgr::RankFromSuffixes(const std::wstring& query, uint64_t que
     // A security can stand at one place more than once (two readings, a compact form).
     if (!s || s->visit == visit_stamp_) return true;
     s->visit = visit_stamp_;
-    const int market = static_cast<int>(e->id & 0xFFFF);
-    const data_center::MarketCodeInfo* entry = engine_->GetMarketInfo(market, e->id >> 16);
-    if (!entry) {
-      fw::log::LogError("[KeyBoardSearchMgr] [keyboarddebug] failed to get stock info!!! market[%d], index[%d]",
-                        market, static_cast<int>(e->id >> 16));
-      return true;
-    }
     RankedHit hit;
-    if (!MatchSecurity(*s, e->id, entry->shtType, query, query_mask, digits, hit)) return true;
+    if (!MatchWithStore(*s, e->id, query, query_mask, digits, hit)) return true;
     hit.seq = by_addition ? s->addOrder : e->id;
     offer(hit);
     return true;
@@ -654,11 +652,20 @@ void KeyBoardSearchMgr::RankFromSuffixes(const std::wstring& query, uint64_t que
       if (!walk_entry(e, kind, position, e->rank & 0x0FFFFFFFu, true)) return;
   };
   // A longer query's place holds its securities in text order, while a hit there ranks by type
-  // rank and id: they are walked in that order, sorted a few at a time (a short prefix of a code
-  // can hold a thousand securities), and the walk stops at the first that cannot enter the full
-  // list.
+  // rank and id: the index keeps them in that order too, and the walk stops at the first that
+  // cannot enter the full list.
+  auto visit_ranked = [&](int kind, size_t key, int position) {
+    const SearchSuffixIndex::RankedRange ranked = suffixes_->FindByTypeRank(kind, key, query);
+    for (const uint32_t* i = ranked.begin; i != ranked.end; ++i) {
+      if (*i < ranked.lo || *i >= ranked.hi) continue;
+      const SearchSuffixIndex::Entry* e = ranked.entries + *i;
+      if (!walk_entry(e, kind, position, e->id, false)) return;
+    }
+  };
+  // A one-character query that is not one unit (a character past U+FFFF) is rare: its place is
+  // sorted a few at a time.
   std::vector<std::pair<uint64_t, const SearchSuffixIndex::Entry*>> order;
-  auto visit_ranked = [&](SearchSuffixIndex::Range range, int kind, int position) {
+  auto visit_sorted = [&](SearchSuffixIndex::Range range, int kind, int position) {
     order.clear();
     for (const SearchSuffixIndex::Entry* e = range.begin; e != range.end; ++e) {
       const Security* s = FindSecurity(e->id);
@@ -684,53 +691,65 @@ void KeyBoardSearchMgr::RankFromSuffixes(const std::wstring& query, uint64_t que
   };
   const SearchSuffixIndex& index = *suffixes_;
   const size_t length = query.size();
+  // The places that hold anything starting with the query's first characters; a code equal to
+  // the query is its own suffix, kept whole.
+  const SearchSuffixIndex::KeyMasks& keys = index.KeysFor(query);
+  if (keys.Has(0, length)) visit_equal_codes();
   if (!digits) {
     // Letters rank exact texts before everything: a piece equal to the query starts at 0.
-    visit_equal_codes();
     for (int kind = 1; kind < SearchSuffixIndex::kGroups; ++kind) {
       if (past(0, kind, 6)) return;
-      visit(index.Find(kind, 0, query), true);
+      if (keys.Has(kind, 0)) visit(index.Find(kind, 0, query), true);
     }
-  } else {
-    // An all-digit code equal to the query ranks first of all; then a code holding it at its end.
-    visit_equal_codes();
   }
   auto code_position = [](size_t kept) { return static_cast<int>(kept); };
   const int inexact = digits ? 0 : 1;
   auto visit_place = [&](int kind, size_t key, int position) {
     if (by_addition && length == 1) visit_by_rank(index.FindByRank(kind, key, query[0]), kind, position);
-    else visit_ranked(index.Find(kind, key, query), kind, position);
+    else if (length >= 2) visit_ranked(kind, key, position);
+    else visit_sorted(index.Find(kind, key, query), kind, position);
   };
   for (size_t kept = length; kept < index.KeyCount(0); ++kept) {
+    if (!keys.Has(0, kept)) continue;
     if (past(inexact, 0, code_position(kept))) return;
     visit_place(0, kept, code_position(kept));
   }
   for (int kind = 1; kind < SearchSuffixIndex::kGroups; ++kind) {
     for (size_t start = 0; start < index.KeyCount(kind); ++start) {
+      if (!keys.Has(kind, start)) continue;
       if (past(inexact, kind, static_cast<int>(start))) break;
       visit_place(kind, start, static_cast<int>(start));
     }
   }
 }
 
+bool KeyBoardSearchMgr::MatchWithStore(const Security& s, uint32_t id, const std::wstring& query,
+                                       uint64_t query_mask, bool digits, RankedHit& hit) const {
+  // Most candidates do not match: the store is asked only about those that do.
+  if (!MatchSecurity(s, id, s.type, query, query_mask, digits, hit)) return false;
+  const int market = static_cast<int>(id & 0xFFFF);
+  const data_center::MarketCodeInfo* entry = engine_->GetMarketInfo(market, id >> 16);
+  if (!entry) {
+    fw::log::LogError("[KeyBoardSearchMgr] [keyboarddebug] failed to get stock info!!! market[%d], index[%d]",
+                      market, static_cast<int>(id >> 16));
+    return false;
+  }
+  return entry->shtType == s.type || MatchSecurity(s, id, entry->shtType, query, query_mask, digits, hit);
+}
+
 void KeyBoardSearchMgr::AddHistoryHits(const std::wstring& query, uint64_t query_mask, bool digits,
                                        bool by_addition, std::vector<RankedHit>& hits) {
-  std::vector<uint32_t> have;
-  for (const RankedHit& h : hits)
-    if (h.typeRank != 0) have.push_back(h.id);
-  std::vector<uint32_t> ids;
-  for (uint32_t id : history_ids_)
-    if (std::find(have.begin(), have.end(), id) == have.end()) ids.push_back(id);
-  if (ids.empty()) return;
-  std::vector<const data_center::MarketCodeInfo*> entries;
-  engine_->GetMarketInfos(ids, entries);
-  for (size_t k = 0; k < ids.size(); ++k) {
-    const Security* s = FindSecurity(ids[k]);
+  for (uint32_t id : history_ids_) {
+    const Security* s = FindSecurity(id);
+    // A security that none of its texts' characters can answer is passed over unread.
+    if (!s || !MayHold(s->anyMask, query_mask)) continue;
+    if (std::any_of(hits.begin(), hits.end(), [id](const RankedHit& h) { return h.typeRank != 0 && h.id == id; }))
+      continue;
     RankedHit hit;
-    if (!s || !entries[k] || !MatchSecurity(*s, ids[k], entries[k]->shtType, query, query_mask, digits, hit)) continue;
+    if (!MatchWithStore(*s, id, query, query_mask, digits, hit)) continue;
     // Only a hit whose matched name is a recent pick is lifted.
     if (!hit.forms || hit.forms->historyRank < 0) continue;
-    hit.seq = by_addition ? s->addOrder : ids[k];
+    hit.seq = by_addition ? s->addOrder : id;
     hits.push_back(hit);
   }
 }
@@ -739,14 +758,15 @@ bool KeyBoardSearchMgr::Search(const std::wstring& raw_query, std::vector<Keyboa
                                const std::wstring& db_path, const std::wstring& user) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(ui_thread_);
   if (!index_ || raw_query.empty() || !engine_) return false;
-  std::wstring query;
+  std::wstring& query = scratch_query_;
+  query.clear();
   for (wchar_t ch : raw_query)
-    if (ch != L' ') query.push_back(ch);
-  query = Upper(query);
+    if (ch != L' ') query.push_back(UpperChar(ch));
   const bool digits = IsAllDigits(query);
   const uint64_t query_mask = CharMask(query);
 
-  std::vector<RankedHit> found;
+  std::vector<RankedHit>& found = scratch_found_;
+  found.clear();
   size_t n = 0;
   const bool by_suffix = !scan_only_ && suffixes_ready_ && !query.empty() &&
                          query.find(kPieceBreak) == std::wstring::npos;
@@ -767,13 +787,25 @@ bool KeyBoardSearchMgr::Search(const std::wstring& raw_query, std::vector<Keyboa
     std::sort(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(n), before);
   }
 
-  const bool by_addition = SearchCharIndex::ToUtf16Units(query).size() == 1;
+  const bool by_addition = IsOneUnit(query);
   LiftHistory(found, n, digits, db_path, user, [&](std::vector<RankedHit>& all) {
     if (by_suffix) AddHistoryHits(query, query_mask, digits, by_addition, all);
   });
 
-  // The caller passes the same list on every keystroke: its strings keep their storage.
+  // The caller passes the same list on every keystroke: its strings keep their storage, and
+  // the storage of the rows a shorter list drops is kept here for the rows a longer one adds.
+  for (size_t i = n; i < hits.size() && spare_texts_.size() < 2 * kMaxHits; ++i) {
+    spare_texts_.push_back(std::move(hits[i].code));
+    spare_texts_.push_back(std::move(hits[i].name));
+  }
+  const size_t had = hits.size();
   hits.resize(n);
+  for (size_t i = had; i < n && spare_texts_.size() >= 2; ++i) {
+    hits[i].name = std::move(spare_texts_.back());
+    spare_texts_.pop_back();
+    hits[i].code = std::move(spare_texts_.back());
+    spare_texts_.pop_back();
+  }
   for (size_t i = 0; i < n; ++i) {
     const RankedHit& r = found[i];
     KeyboardSearchHit& hit = hits[i];
@@ -794,10 +826,15 @@ bool KeyBoardSearchMgr::Search(const std::wstring& raw_query, std::vector<Keyboa
 template <typename More>
 void KeyBoardSearchMgr::LiftHistory(std::vector<RankedHit>& hits, size_t n, bool digits,
                                     const std::wstring& db_path, const std::wstring& user, More more) {
-  const auto first_n = hits.begin() + static_cast<std::ptrdiff_t>(n);
-  const auto commands_end =
-      std::stable_partition(hits.begin(), first_n, [](const RankedHit& h) { return h.typeRank == 0; });
-  size_t c = static_cast<size_t>(commands_end - hits.begin());
+  // The commands to the front, in their order (std::stable_partition would take a buffer on
+  // every keystroke).
+  size_t c = 0;
+  for (size_t i = 0; i < n; ++i) {
+    if (hits[i].typeRank != 0) continue;
+    std::rotate(hits.begin() + static_cast<std::ptrdiff_t>(c), hits.begin() + static_cast<std::ptrdiff_t>(i),
+                hits.begin() + static_cast<std::ptrdiff_t>(i + 1));
+    ++c;
+  }
   if (c >= n) return;  // only commands lead: no reason to read the history
 
   const std::vector<SearchHistoryEntry>& entries = history_->Recent(db_path, user, *engine_);
@@ -816,7 +853,7 @@ void KeyBoardSearchMgr::LiftHistory(std::vector<RankedHit>& hits, size_t n, bool
   const auto before = [digits](const RankedHit& a, const RankedHit& b) { return RanksBefore(a, b, digits); };
   // Moves the hits behind the first c that |pick| selects to just behind them, in display order,
   // keeping the order of the others.
-  std::vector<RankedHit> picked;
+  std::vector<RankedHit>& picked = scratch_picked_;
   auto move_up = [&](auto pick) {
     picked.clear();
     auto out = hits.begin() + static_cast<std::ptrdiff_t>(c);
@@ -831,7 +868,8 @@ void KeyBoardSearchMgr::LiftHistory(std::vector<RankedHit>& hits, size_t n, bool
   };
   // How many hits each pick would move: most picks match none of the hits.
   const int entry_count = static_cast<int>(ranked_history_.size());
-  std::vector<size_t> matching(ranked_history_.size(), 0);
+  std::vector<size_t>& matching = scratch_matching_;
+  matching.assign(ranked_history_.size(), 0);
   for (size_t i = c; i < hits.size(); ++i)
     if (hits[i].historyRank >= 0) ++matching[static_cast<size_t>(hits[i].historyRank)];
 

@@ -134,6 +134,7 @@ class KeyBoardSearchMgr : public IMarketSearcher, public data_center::KeyboardSe
     bool present = false;
     std::wstring code;
     uint64_t codeMask = 0;
+    uint64_t anyMask = 0;      // the code's and every form's masks together
     Forms name;
     std::vector<Forms> former;
     bool lastMatched = false;  // among the matches of narrow_query_
@@ -154,6 +155,10 @@ class KeyBoardSearchMgr : public IMarketSearcher, public data_center::KeyboardSe
   // The hit of one security for the query, as the list ranks it; false when nothing matches.
   static bool MatchSecurity(const Security& security, uint32_t id, int16_t type, const std::wstring& query,
                             uint64_t query_mask, bool digits, RankedHit& hit);
+  // MatchSecurity with the type the build gave, then the store's entry for a match: false, and
+  // logged, when the store no longer lists it.
+  bool MatchWithStore(const Security& security, uint32_t id, const std::wstring& query, uint64_t query_mask,
+                      bool digits, RankedHit& hit) const;
   // Every hit among the character index's candidates, in candidate order (the narrowing kept).
   void ScanCandidates(const std::wstring& query, uint64_t query_mask, bool digits, std::vector<RankedHit>& found);
   // The first kMaxHits hits, commands included, in display order, from the suffix index.
@@ -207,6 +212,14 @@ class KeyBoardSearchMgr : public IMarketSearcher, public data_center::KeyboardSe
   std::wstring narrow_query_;
   bool narrowing_valid_ = false;
   std::vector<uint32_t> narrow_ids_;
+  // Kept from one keystroke to the next so that a keystroke allocates nothing once warm.
+  std::wstring scratch_query_;
+  std::vector<RankedHit> scratch_found_;
+  std::vector<RankedHit> scratch_commands_;
+  std::vector<RankedHit> scratch_picked_;
+  std::vector<size_t> scratch_matching_;
+  std::vector<size_t> scratch_order_;
+  std::vector<std::wstring> spare_texts_;  // at most two per row the list ever had
   platform::ThreadChecker ui_thread_;
 };
 

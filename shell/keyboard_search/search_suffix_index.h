@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class SearchSuffixIndex {
@@ -50,7 +51,29 @@ class SearchSuffixIndex {
   Range Find(int group, size_t key, std::wstring_view query) const;
   // The entries of (group, key) that start with |first|, by rank.
   Range FindByRank(int group, size_t key, wchar_t first) const;
+  // The entries of (group, key) that start with |query|, two or more characters, by type rank
+  // (the rank's top four bits) and then id: the indexes in [begin, end) point into |entries|,
+  // and those outside [lo, hi) do not start with the whole query and are to be passed over.
+  // A short prefix of a code can hold a thousand securities: this walks them in the order they
+  // rank without sorting any at search time.
+  struct RankedRange {
+    const Entry* entries = nullptr;
+    const uint32_t* begin = nullptr;
+    const uint32_t* end = nullptr;
+    uint32_t lo = 0;
+    uint32_t hi = 0;
+  };
+  RankedRange FindByTypeRank(int group, size_t key, std::wstring_view query) const;
   size_t size() const { return size_; }
+
+  // Which keys of each group hold an entry that starts with the query's first one or two
+  // characters: bit k for key k, bit 63 for every key from 63 on. A keystroke visits only those
+  // places; most of the others would each cost a lookup that finds nothing.
+  struct KeyMasks {
+    uint64_t bits[kGroups] = {};
+    bool Has(int group, size_t key) const { return (bits[group] >> (key < 63 ? key : 63)) & 1u; }
+  };
+  const KeyMasks& KeysFor(std::wstring_view query) const;
 
  private:
   // Comparing packed heads orders texts as comparing their characters does (a missing character
@@ -73,14 +96,30 @@ class SearchSuffixIndex {
   struct List {
     std::vector<Entry> by_text;
     std::vector<Entry> by_rank;  // by first character, then rank
+    // Indexes into by_text: the run of each first two (three) characters, by type rank and id.
+    std::vector<uint32_t> by_type[2];
+    // The first two characters, packed as in Head, of each run of by_text that shares them,
+    // ascending, and where each run starts (one more: the end). A keystroke's binary searches
+    // then touch this short list and one run instead of the whole list.
+    std::vector<uint64_t> pair_keys;
+    std::vector<uint32_t> pair_starts;
     Seen firsts;
     Seen pairs;                  // of the entries two or more characters long
   };
+  // Where in by_text the entries starting with the first one or two characters of |query| lie
+  // (the whole list when a character is past what a head holds apart).
+  static void PairRun(const List& list, std::wstring_view query, size_t& begin, size_t& end);
+  // Fills by_type with the runs of entries sharing their first two, and three, characters, each
+  // sorted by type rank and id.
+  static void SortRunsByType(List& list);
   static bool MayStartWith(const List& list, wchar_t ch) { return list.firsts.Has(FirstBit(ch)); }
   static bool MayStartWith(const List& list, std::wstring_view query) {
     if (!MayStartWith(list, query[0])) return false;
     return query.size() < 2 || list.pairs.Has(PairBit(query[0], query[1]));
   }
   std::vector<List> lists_[kGroups];
+  // By the first character, and by the first two, packed as in Head.
+  std::unordered_map<uint64_t, KeyMasks> first_keys_;
+  std::unordered_map<uint64_t, KeyMasks> pair_keys_;
   size_t size_ = 0;
 };

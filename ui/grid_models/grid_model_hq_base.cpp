@@ -92,7 +92,10 @@ int GridModelHQBase::Sort(int column, bool ascending, int& current_row, std::vec
   const size_t count = m_vecRows.size();
   // One key per row, read once and sorted where it lies; the same keys are kept afterwards for
   // the neighbour test, so the sort copies no key and no code.
-  std::vector<GridSortKey> keys(count);
+  // The buffer of the last sort, its keys moved out into the kept ones: no allocation of a
+  // whole list's keys on every push.
+  std::vector<GridSortKey>& keys = order_keys_;
+  keys.resize(count);
   in_sort_ = true;
   sort_keys_id_ = -1;
   for (size_t row = 0; row < count; ++row) keys[row] = GetSortValue(static_cast<int>(row), id);
@@ -305,20 +308,71 @@ GridSortKey GridModelHQBase::KeptSortKey(int row, int32_t column_id) {
   return GetSortValue(row, column_id);
 }
 
+bool GridModelHQBase::RowsOfSecurities(const std::vector<Quote>& changed, std::vector<int>& rows) {
+  if (slot_index_.empty() || slot_of_row_.size() != m_vecRows.size()) BuildRowIndex();
+  const size_t mask = slot_index_.size() - 1;
+  const size_t count = changed.size();
+  // A whole-market answer names thousands of securities spread over the table and the list:
+  // one lookup after another would wait on memory each time. The homes are worked out first and
+  // fetched a few lookups ahead, and the rows the probes find are fetched before they are
+  // checked.
+  constexpr size_t kAhead = 8;
+  std::vector<size_t> homes(count);
+  std::vector<uint64_t> keys(count);
+  for (size_t i = 0; i < count; ++i) {
+    keys[i] = RowKey(changed[i].shtMarket, changed[i].sCode);
+    homes[i] = SlotHome(keys[i], mask);
+  }
+  const size_t start = rows.size();
+  std::vector<uint32_t> asked;  // the quote whose key each found row matched
+  asked.reserve(count);
+  const int row_count = static_cast<int>(m_vecRows.size());
+  for (size_t i = 0; i < count; ++i) {
+    if (i + kAhead < count) __builtin_prefetch(&slot_index_[homes[i + kAhead]]);
+    for (size_t at = homes[i]; slot_index_[at].slot >= 0; at = (at + 1) & mask) {
+      const SlotEntry& entry = slot_index_[at];
+      if (entry.key != keys[i]) continue;
+      const int row = row_of_slot_[static_cast<size_t>(entry.slot)];
+      if (row < 0 || row >= row_count) return false;
+      __builtin_prefetch(&m_vecRows[static_cast<size_t>(row)]);
+      rows.push_back(row);
+      asked.push_back(static_cast<uint32_t>(i));
+    }
+  }
+  // A row that no longer holds the security it was found for: the list changed behind the index.
+  for (size_t k = 0; k < asked.size(); ++k) {
+    const HQGridRow& record = m_vecRows[static_cast<size_t>(rows[start + k])];
+    const Quote& q = changed[asked[k]];
+    if (record.shtMarket != q.shtMarket || record.sCode != q.sCode) {
+      rows.resize(start);
+      return false;
+    }
+  }
+  return true;
+}
+
 void GridModelHQBase::RowsChangedFor(const std::vector<Quote>& changed) {
   std::vector<int> rows;
   rows.reserve(changed.size());
-  for (const Quote& q : changed) {
-    const size_t first = rows.size();
-    RowsOfSecurity(q.shtMarket, q.sCode, rows);
-    for (size_t i = first; i < rows.size(); ++i) {
-      const int row = rows[i];
-      m_mapRowCache.erase(row);
-      if (row < static_cast<int>(kept_keys_.size())) kept_keys_[static_cast<size_t>(row)].fresh = false;
-    }
+  if (!RowsOfSecurities(changed, rows)) {
+    rows.clear();
+    for (const Quote& q : changed) RowsOfSecurity(q.shtMarket, q.sCode, rows);
   }
-  std::sort(rows.begin(), rows.end());
-  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  for (int row : rows) {
+    m_mapRowCache.erase(row);
+    if (row < static_cast<int>(kept_keys_.size())) kept_keys_[static_cast<size_t>(row)].fresh = false;
+  }
+  if (rows.size() * 8 >= m_vecRows.size()) {
+    // A large share of the list: rows marked and read back in order, cheaper than a sort.
+    std::vector<char> named(m_vecRows.size(), 0);
+    for (int row : rows) named[static_cast<size_t>(row)] = 1;
+    rows.clear();
+    for (size_t row = 0; row < named.size(); ++row)
+      if (named[row]) rows.push_back(static_cast<int>(row));
+  } else {
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  }
   // A grid that sorts again on one run has every row in a new place and redraws them all:
   // the runs after it would name rows that moved.
   sorted_in_notice_ = false;

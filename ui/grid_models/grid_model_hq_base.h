@@ -175,6 +175,9 @@ class GridModelHQBase : public GridListDataModel, public sigslot::has_slots<sigs
   // once); the index is rebuilt when a row found through it no longer holds the security (the
   // list was set again or reordered).
   void RowsOfSecurity(int16_t market, const std::string& code, std::vector<int>& rows);
+  // The same for every security of |changed| at once through the index as it stands; false
+  // (and |rows| as it was) when a row found no longer holds its security.
+  bool RowsOfSecurities(const std::vector<Quote>& changed, std::vector<int>& rows);
   void BuildRowIndex();
   // The key of |row| by |column_id|: the one kept from the last sort when it is still that
   // row's and fresh, else read from the store.
@@ -201,6 +204,7 @@ class GridModelHQBase : public GridListDataModel, public sigslot::has_slots<sigs
   bool in_sort_ = false;
   int32_t sort_keys_id_ = -1;  // the column id of sort_keys_, -1: none read
   std::vector<GridSortKey> sort_keys_;
+  std::vector<GridSortKey> order_keys_;  // Sort's keys by row, kept for their storage
   // Security key -> slot, fixed while the list is; slot <-> row follow the sorts. An open-
   // addressed table (a power of two of entries, at least twice the rows, probed linearly): a
   // whole-market answer looks up thousands of securities, and one cache line a lookup keeps

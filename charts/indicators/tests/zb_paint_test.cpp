@@ -97,6 +97,14 @@ region sub
 body
 A:C;
 end
+
+formula PAINTWIDE
+id 9108
+desc a wide text
+region sub
+body
+DRAWTEXT(C>28,C,'a wide label'),COLOR00FF00;
+end
 )";
 
 constexpr int kCanvasWidth = 380;  // plot from 70 to 310: 240 pixels
@@ -509,6 +517,67 @@ TEST_F(PaintTest, DrawingFunctions) {
     list->GetRegion(1)->PaintOutputs(canvas.dc(), list->GetRegion(1)->GetZBAt(0));
     EXPECT_TRUE(rec.ops().Of("line").empty());
     EXPECT_EQ(1u, rec.ops().Of("gp_draw_path").size()) << rec.ops().Dump();
+  }
+}
+
+// A caller whose clip starts right of a bar paints from that bar: what the clip shows is what
+// painting every bar shows, texts and icons that start left of the clip and reach into it
+// included, and the lines, sticks and fills far left of it are not drawn.
+TEST_F(PaintTest, PaintingFromABarShowsInTheClipWhatPaintingEveryBarShows) {
+  struct Case {
+    const char* formula;
+    bool main;
+    int reach;   // how far left of the clip the first painted bar lies: a stroke's reach
+    bool skips;  // something of it stays near its bar
+  };
+  const Case cases[] = {{"PAINTLINE", false, 32, true},
+                        {"PAINTFILL", false, 32, true},
+                        {"PAINTTEXT", false, 2, true},
+                        {"PAINTWIDE", false, 2, false},
+                        {"PAINTICON", true, 2, false}};
+  // Minutes 86 and 87 close above 28: their wide labels and icons start left of the first
+  // painted bar and cross x 170.
+  constexpr int kClipLeft = 170;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.formula);
+    auto list = c.main ? MakeList(c.formula, "") : MakeList("", c.formula);
+    tagTREGION* r = list->GetRegion(c.main ? 0 : 1);
+    int32_t from = std::max(r->first_bar, 0);
+    while (from + 1 < r->end_bar && r->BarX(from + 1) < kClipLeft - c.reach) ++from;
+    ASSERT_GT(from, 50);
+    auto paint = [&](int32_t from_bar, void** bits, HDC* dc, HBITMAP* bitmap, size_t* ops) {
+      *dc = CreateCompatibleDC(nullptr);
+      *bitmap = platform::gdi::CreateTopDownBitmap32(*dc, kCanvasWidth, kCanvasHeight, bits);
+      SelectObject(*dc, *bitmap);
+      IntersectClipRect(*dc, kClipLeft, 0, kCanvasWidth, kCanvasHeight);
+      platform::gdi::Recorder rec;
+      r->PaintOutputs(*dc, r->GetZBAt(0), from_bar);
+      *ops = rec.ops().size();
+    };
+    void *all_bits = nullptr, *from_bits = nullptr;
+    HDC all_dc, from_dc;
+    HBITMAP all_bitmap, from_bitmap;
+    size_t all_ops = 0, from_ops = 0;
+    paint(0, &all_bits, &all_dc, &all_bitmap, &all_ops);
+    paint(from, &from_bits, &from_dc, &from_bitmap, &from_ops);
+    const uint32_t* a = static_cast<const uint32_t*>(all_bits);
+    const uint32_t* b = static_cast<const uint32_t*>(from_bits);
+    size_t drawn = 0, differing = 0;
+    for (int y = 0; y < kCanvasHeight; ++y) {
+      for (int x = kClipLeft; x < kCanvasWidth; ++x) {
+        const size_t k = static_cast<size_t>(y) * kCanvasWidth + x;
+        drawn += a[k] != 0;
+        differing += a[k] != b[k];
+      }
+    }
+    EXPECT_GT(drawn, 0u);
+    EXPECT_EQ(0u, differing);
+    if (c.skips) EXPECT_LT(from_ops, all_ops);
+    else EXPECT_EQ(from_ops, all_ops);
+    DeleteDC(all_dc);
+    DeleteObject(all_bitmap);
+    DeleteDC(from_dc);
+    DeleteObject(from_bitmap);
   }
 }
 

@@ -42,6 +42,92 @@ E:MAX(ABS(C-REF(C,1)),SUM(V,4)/1000);
 F:IF(C>O,HHV(C,3),LLV(C,3));
 end
 
+formula TICKZERO
+id 9104
+desc periods of 0: the whole history
+region sub
+body
+A:SUM(C,0);
+B:HHV(H,0)-LLV(L,0);
+D:COUNT(C>O,0);
+E:REF(C,0)+MA(C,0);
+F:EMA(C,0)+SMA(C,0,1);
+end
+
+formula TICKONE
+id 9105
+desc periods of 1
+region sub
+body
+A:SUM(C,1)+REF(C,1);
+B:HHV(H,1)-LLV(L,1);
+D:COUNT(C>O,1);
+E:MA(C,1);
+F:EMA(C,1)+SMA(C,1.5,1);
+end
+
+formula TICKLONG
+id 9106
+desc periods longer than the bars
+region sub
+body
+A:SUM(C,1000);
+B:HHV(H,1000)-LLV(L,1000);
+D:COUNT(C>O,1000)+REF(C,1000);
+E:MA(C,1000)+MA(C,415);
+F:EMA(C,1000)+SMA(C,1000,3);
+end
+
+formula TICKHOLES
+id 9107
+desc series that start late or hold invalid bars
+region sub
+body
+Y:=MA(C,30);
+W:=IF(C>O,C,DRAWNULL);
+A:EMA(Y,12)+SMA(Y,6,1);
+B:SUM(Y,5)+HHV(Y,10)-LLV(Y,10);
+D:COUNT(Y>C,8)+REF(Y,3);
+E:MA(Y,5);
+F:SUM(W,5);
+G:MA(W,4)+EMA(W,5)+SMA(W,5,2);
+J:COUNT(W,6)+HHV(W,5)+LLV(W,3)+REF(W,2);
+K:HHV(SQRT(C-23),4)+MA(SQRT(C-23),3);
+end
+
+formula TICKSAR
+id 9108
+desc stop lines that start at once, late, or never
+region main
+body
+A:SAR(1,2,20);
+B:SAR(30,10,30);
+D:SAR(500,2,20);
+end
+
+formula TICKSTD
+id 9109
+desc deviations over short, long and holed windows
+region sub
+body
+A:Std(C,2)+STD(C,20);
+B:Std(C,300);
+D:Std(MA(C,30),5)+STD(IF(C>O,C,DRAWNULL),3);
+E:STD(IF(BARPOS=TOTALBARSCOUNT-3,DRAWNULL,C),3);
+F:STD(C,1);
+end
+
+formula TICKWHOLE
+id 9110
+desc newest bars that need the whole run
+region sub
+body
+LAST:=BARPOS=TOTALBARSCOUNT AND C<O;
+A:MA(IF(LAST,C*1E9,C),5);
+B:SUM(C,IF(LAST,3,5));
+D:Std(C,IF(LAST,4,6))+SAR(IF(LAST,3,5),2,20);
+end
+
 formula TICKAHEAD
 id 9103
 desc looks ahead
@@ -98,11 +184,15 @@ class TickRecomputeTest : public indicators_testing::IndicatorTest {
   }
 
   // The live chart's outputs against a chart that computes the same bars from nothing.
+  // The chart computing afresh runs every row's own function over every bar, so that the
+  // newest-bar forms' whole runs are checked as well as their newest bars.
   static void ExpectSameAsWhole(ZBRegionList& live, const std::string& name, int32_t period,
                                 const std::vector<ZBChartBar>& bars, const std::string& step) {
     ZBRegionList whole(nullptr, nullptr, 1);
     ASSERT_TRUE(whole.AddZBToRegion(0, name));
+    fc::AllowTailRuns(false);
     whole.SetKLineData(period, 1, "600000", bars, 0);
+    fc::AllowTailRuns(true);
     const ZBModul* a = Object(live);
     const ZBModul* b = Object(whole);
     ASSERT_EQ(b->outputs.size(), a->outputs.size()) << name << " " << step;
@@ -144,6 +234,42 @@ TEST_F(TickRecomputeTest, TicksOfTheNewestBarGiveTheWholeRecomputesValues) {
       // A tick that moves only the volume leaves a look-ahead of the close alone.
       EXPECT_EQ(c.incremental || kMoves[t] == 0.0, WasTail(live)) << "tick " << t;
       ExpectSameAsWhole(live, c.formula, 0, bars, "tick " + std::to_string(t));
+    }
+  }
+}
+
+// Many seeded ticks of the newest bar over formulas whose running rows compute that bar alone:
+// every output after every tick the whole run's, bit for bit, with the periods at their edges
+// and series that start late or hold invalid or NaN bars.
+TEST_F(TickRecomputeTest, NewestBarFormsGiveTheWholeRunsBitsAtEveryTick) {
+  const char* const kFormulas[] = {
+      "MA",       "TICKEMA", "MACD",    "KDJ",      "RSI",       "BOLL",    "SAR",
+      "TICKSAR",  "VOL",     "TICKWINDOW", "TICKZERO", "TICKONE", "TICKLONG", "TICKHOLES", "TICKSTD", "TICKWHOLE",
+  };
+  // 1,026 bars: a two-bar deviation sums its newest window afresh (one every 1,024).
+  const int32_t kBarCounts[] = {420, 37, 1026};
+  for (const char* formula : kFormulas) {
+    for (int32_t count : kBarCounts) {
+      SCOPED_TRACE(std::string(formula) + " over " + std::to_string(count) + " bars");
+      std::mt19937 rng(static_cast<uint32_t>(count * 31 + std::strlen(formula)));
+      std::uniform_int_distribution<int> cents(-160, 160), lots(0, 400), jump(0, 9);
+      std::vector<ZBChartBar> bars = Walk(count);
+      ZBRegionList live(nullptr, nullptr, 1);
+      ASSERT_TRUE(live.AddZBToRegion(0, formula));
+      live.SetKLineData(0, 1, "600000", bars, 0);
+      int32_t newest = 0;
+      for (int t = 0; t < 40; ++t) {
+        // Mostly small moves, now and then a jump past the day's high or low, or none at all.
+        const int j = jump(rng);
+        const double move = j == 0 ? 0.0 : (j == 1 ? 3.0 : j == 2 ? -3.0 : 1.0) * cents(rng) / 100.0;
+        Tick(&bars, move, lots(rng));
+        live.SetKLineData(0, 1, "600000", bars, 0);
+        newest += static_cast<fc::CalcKernel*>(Object(live)->kernel)->last_calc_newest_bar_calls();
+        ExpectSameAsWhole(live, formula, 0, bars, "tick " + std::to_string(t));
+        if (HasFatalFailure()) return;
+      }
+      // The comparison is only worth its name where the forms ran.
+      EXPECT_GT(newest, 0);
     }
   }
 }

@@ -249,8 +249,9 @@ TEST_F(IntradayPaintTest, OverlayLinesAndTheOpenPriceDot) {
   EXPECT_EQ(1, dots);
 }
 
-// Pictures to look at (saved only with QRVL_TEST_PNG_DIR): the live day from the quote server,
-// five days with two indicator regions and an overlay, and a history day.
+// Pictures to look at (saved only with QRVL_TEST_PNG_DIR): the live day from the quote server
+// (at 11:00 and after twenty more minutes of pushes), five days with two indicator regions and
+// an overlay, and a history day.
 TEST_F(IntradayPaintTest, APanelOffTheOriginDrawsItsMovingPartsInPlaceAndInsideItself) {
   // The same day at the origin on a fresh DC, and moved by (120, 40) on a DC that earlier
   // painting left in another state: the texts the target receives over the cache are the same
@@ -288,6 +289,14 @@ TEST_F(IntradayPaintTest, PicturesOfTheThreeChartKinds) {
   swprintf(legend, 64, L"分时走势 : %.2f", Today(panel).back().dPrice);
   EXPECT_NE(nullptr, TextOp(Repaint(window_->GetHWND()), legend));
   SavePng(window_->GetHWND(), "intraday_live_day");
+  // Twenty minutes more of pushes up to 11:20, each repainting only what it changed.
+  for (int step = 0; step < 20; ++step) {
+    const size_t minutes = Today(panel).size();
+    RunMarket(60);
+    ASSERT_TRUE(RunUntil([&] { return Today(panel).size() > minutes; })) << step;
+    Repaint(window_->GetHWND());
+  }
+  SavePng(window_->GetHWND(), "intraday_live_day_pushed");
 }
 
 }  // namespace

@@ -131,6 +131,10 @@ TEST_F(IntradayTickPaintTest, APushedMinutePaintsWhatAFreshPanelWithTheSameMinut
        {{"up", false, 10.45, 1}, {"down", false, 10.44, 1}, {"up again", false, 10.45, 1}, {"next", true, 10.45, 1},
         {"same minute", false, 10.44, 1}}},
       {"five days, price beyond", 5, 200, {{"far", true, 11.2, 100}}},
+      {"five days, the volume past the axis top, then a new low",
+       5,
+       200,
+       {{"heavy", false, 10.44, 9000000}, {"within", false, 10.45, 1}, {"new low", true, 9.2, 1}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -53,7 +53,7 @@ DynamicInfo ReadDynamic(const std::string& path) {
 TEST(SharedLibrary, ExportsOnlyTheEntryPointsAndNeedsOnlyRuntimes) {
   const DynamicInfo info = ReadDynamic(CALCPLUG_SO_PATH);
   EXPECT_EQ(info.exported, (std::set<std::string>{"CalcPlugAbiVersion", "RegisterExternCalc",
-                                                   "NotifyDelICalcKernel"}));
+                                                   "NotifyDelICalcKernel", "RegisterTailForms"}));
   const std::set<std::string> allowed = {"libc.so.6", "libm.so.6", "libstdc++.so.6",
                                          "libgcc_s.so.1", "libgomp.so.1",
                                          // clang's OpenMP run time (CI's clang-built tree)

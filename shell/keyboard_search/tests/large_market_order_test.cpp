@@ -39,6 +39,11 @@ std::wstring Upper(std::wstring text) {
   return text;
 }
 
+std::wstring Lower(std::wstring text) {
+  for (wchar_t& ch : text) ch = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(ch)));
+  return text;
+}
+
 std::vector<std::wstring> Pieces(const std::wstring& joined) {
   std::vector<std::wstring> out;
   size_t start = 0;
@@ -301,6 +306,52 @@ TEST_F(LargeMarketOrderTest, EveryKeystrokeShowsTheListOfAFullScan) {
         EXPECT_EQ(expected, shown);
         EXPECT_EQ(!expected.empty(), any);
       }
+    }
+  }
+}
+
+// What the list shows, in the reference's terms.
+std::vector<Row> Shown(const std::vector<KeyboardSearchHit>& hits) {
+  std::vector<Row> shown;
+  for (const KeyboardSearchHit& h : hits)
+    shown.push_back({h.typeRank == 0 ? 0 : h.market(), h.code, h.name, h.kind, h.position, h.typeRank, h.exact});
+  return shown;
+}
+
+// Securities drawn from the whole market, each typed by its code, its initials and its name,
+// every prefix of one to six characters: the places the indexes keep apart (a code's last
+// digits, a second reading's initials, a name's inner characters) are met wherever the draw
+// falls, not only where a hand-picked query looks.
+TEST_F(LargeMarketOrderTest, SampledCodesInitialsAndNamesShowTheListOfAFullScanAtEveryPrefix) {
+  const std::vector<Listing> listings = GeneratedMarket();
+  Feed(listings);
+  const std::vector<ReferenceSearch::Security> listed = Listed();
+  ASSERT_EQ(listings.size(), listed.size());
+  ReferenceSearch reference(listed, pinyin_);
+
+  std::mt19937 rng(7202);
+  std::vector<std::wstring> typed;
+  for (int i = 0; i < 20; ++i) {
+    const ReferenceSearch::Security& s = listed[rng() % listed.size()];
+    typed.push_back(s.code);
+    const std::wstring initials = Pieces(pinyin_.GetInitials(s.name.c_str())).back();
+    // Initials typed in lower case half of the time: the search is blind to case.
+    typed.push_back(i % 2 ? initials : Lower(initials));
+    typed.push_back(s.name);
+    if (!s.former.empty()) typed.push_back(s.former[0]);
+  }
+  // Near misses that part from every text after a few characters, and texts nothing holds.
+  typed.insert(typed.end(), {L"6000Z9", L"PA00Q", L"浦发Q银", L"ZZZZZZ", L"9X", L"银行行行行行"});
+
+  for (const std::wstring& full : typed) {
+    for (size_t n = 1; n <= std::min<size_t>(full.size(), 6); ++n) {
+      const std::wstring text = full.substr(0, n);
+      SCOPED_TRACE(WideToUtf8(text));
+      std::vector<KeyboardSearchHit> hits;
+      const bool any = mgr_->Search(text, hits, db_path(), L"alice");
+      const std::vector<Row> expected = reference.Search(text);
+      EXPECT_EQ(expected, Shown(hits));
+      EXPECT_EQ(!expected.empty(), any);
     }
   }
 }

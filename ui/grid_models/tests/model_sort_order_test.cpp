@@ -284,3 +284,59 @@ TEST(ModelChangedRowsTest, AChangeNamesTheRowsOfItsSecuritiesOnly) {
   model.RowsChangedFor({Named(0, "300001"), Named(1, "000001")});
   EXPECT_EQ((Runs{{0, 0}, {4, 4}}), model.runs);
 }
+
+namespace {
+
+// A list long enough for an answer to name a few of its rows or most of them, built fresh per
+// case; reversed, the index still holds the old places.
+class LongListModel : public GridModelHQBase {
+ public:
+  explicit LongListModel(int count) {
+    for (int i = 0; i < count; ++i) m_vecRows.push_back({1, Code(i), "S", 0});
+    m_vecColumns.push_back(CopyGridColumn(0, L""));
+    AddRowsChangedHandler(new MemHandler<LongListModel>(this, &LongListModel::OnRows));
+  }
+  static std::string Code(int i) { return std::to_string(600000 + i); }
+  void OnRows(INT_PTR first, INT_PTR last) { runs.push_back({static_cast<int>(first), static_cast<int>(last)}); }
+  void Reverse() { std::reverse(m_vecRows.begin(), m_vecRows.end()); }
+  std::vector<std::pair<int, int>> runs;
+};
+
+}  // namespace
+
+TEST(ModelChangedRowsTest, ALongListHearsEachRunOfTheRowsAnAnswerNames) {
+  using Runs = std::vector<std::pair<int, int>>;
+  constexpr int kRows = 64;
+  std::vector<int> all_but_seven;
+  for (int i = kRows - 1; i >= 0; --i)
+    if (i != 7) all_but_seven.push_back(i);
+  all_but_seven.push_back(20);  // named twice
+  std::vector<int> first_sixty;
+  for (int i = 0; i < 60; ++i) first_sixty.push_back(i);
+  struct Case {
+    const char* name;
+    std::vector<int> named;  // securities by their first place
+    bool reversed;           // the list reversed after the index was built
+    Runs runs;
+  } cases[] = {
+      {"a few rows, out of order", {40, 3, 5, 4}, false, {{3, 5}, {40, 40}}},
+      {"all rows but one, one named twice", all_but_seven, false, {{0, 6}, {8, kRows - 1}}},
+      {"a few rows after the list was reversed", {0, 63, 62}, true, {{0, 1}, {63, 63}}},
+      {"most rows after the list was reversed", first_sixty, true, {{4, kRows - 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LongListModel model(kRows);
+    model.RowsChangedFor({Named(1, LongListModel::Code(0).c_str())});  // builds the index
+    ASSERT_EQ((Runs{{0, 0}}), model.runs);
+    model.runs.clear();
+    if (c.reversed) model.Reverse();
+    std::vector<data_center::structs::HStockHq> answer;
+    for (int i : c.named) answer.push_back(Named(1, LongListModel::Code(i).c_str()));
+    // Neither another market's security of the same code nor an unknown one is a row.
+    answer.push_back(Named(0, LongListModel::Code(7).c_str()));
+    answer.push_back(Named(1, "999999"));
+    model.RowsChangedFor(answer);
+    EXPECT_EQ(c.runs, model.runs);
+  }
+}

@@ -20,7 +20,9 @@ class HoldersPanel : public market_common::TimerPanelBase<DuiLib::CContainerUI> 
 
   HoldersPanel(DuiLib::CPaintManagerUI* manager, int32_t stock_id, market_common::DurationSeams seams);
   ~HoldersPanel() override;
+  // Creates the panel from its own layout.
   bool Create(DuiLib::CContainerUI* parent);
+  using TimerPanelBase::Create;
   // Empties the list and asks again.
   void Reload();
 

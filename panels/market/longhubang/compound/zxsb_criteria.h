@@ -49,14 +49,10 @@ class LhbZxsbCriteriaBuySeat : public LhbZxsbCriteria {
   ZxsbRows Filter(ZxsbRows& rows) override;
 };
 
-// A followed seat is among the buyers.
+// A followed seat is among the buyers: the reply names them, so the rule asks the page nothing.
 class LhbZxsbCriteriaBuyAttentionSeat : public LhbZxsbCriteria {
  public:
-  explicit LhbZxsbCriteriaBuyAttentionSeat(IZxsbCriteriaHandler* handler) : handler_(handler) {}
   ZxsbRows Filter(ZxsbRows& rows) override;
-
- private:
-  IZxsbCriteriaHandler* handler_;
 };
 
 // A criterion with the page's option as its selection (0 until the page sets one).

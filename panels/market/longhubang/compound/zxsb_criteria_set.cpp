@@ -8,7 +8,7 @@ bool ZxsbCriteriaSet::CreateCriterion(int id) {
   std::unique_ptr<LhbZxsbCriteria> made;
   switch (id) {
     case criterion::kBuySeat: made = std::make_unique<LhbZxsbCriteriaBuySeat>(); break;
-    case criterion::kFollowedSeat: made = std::make_unique<LhbZxsbCriteriaBuyAttentionSeat>(handler_); break;
+    case criterion::kFollowedSeat: made = std::make_unique<LhbZxsbCriteriaBuyAttentionSeat>(); break;
     case criterion::kStar: made = std::make_unique<LhbZxsbCriteriaStarType>(); break;
     case criterion::kWatched: made = std::make_unique<LhbZxsbCriteriaZxg>(); break;
     case criterion::kCompound: made = std::make_unique<LhbZxsbCriteriaCompoundFilter>(); break;

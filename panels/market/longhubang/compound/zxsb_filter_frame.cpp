@@ -39,9 +39,9 @@ DuiLib::CControlUI* Up(DuiLib::CControlUI* c, int levels) {
 }  // namespace
 
 DUI_BEGIN_MESSAGE_MAP(ZxsbFilterFrame, duilib_base::FrameBase)
-DUI_ON_CLICK_CTRNAME(L"zxsb_filter_close_btn", ZxsbFilterFrame::OnClose)
+DUI_ON_CLICK_CTRNAME(L"zxsb_filter_close_btn", ZxsbFilterFrame::OnCloseClick)
 DUI_ON_CLICK_CTRNAME(L"default_btn", ZxsbFilterFrame::OnDefault)
-DUI_ON_CLICK_CTRNAME(L"cancel_btn", ZxsbFilterFrame::OnClose)
+DUI_ON_CLICK_CTRNAME(L"cancel_btn", ZxsbFilterFrame::OnCloseClick)
 DUI_ON_CLICK_CTRNAME(L"ok_btn", ZxsbFilterFrame::OnOk)
 DUI_ON_CLICK_CTRNAME(L"add_con_btn", ZxsbFilterFrame::OnAdd)
 DUI_ON_CLICK_CTRNAME(L"del_con_btn", ZxsbFilterFrame::OnDelete)
@@ -163,7 +163,7 @@ void ZxsbFilterFrame::CheckRow(DuiLib::CControlUI* row) {
   down->SetEnabled(n == bound || n != 1);
 }
 
-void ZxsbFilterFrame::OnClose(DuiLib::TNotifyUI&) { Close(0); }
+void ZxsbFilterFrame::OnCloseClick(DuiLib::TNotifyUI&) { Close(0); }
 
 void ZxsbFilterFrame::OnDefault(DuiLib::TNotifyUI&) {
   SetTip(L"");

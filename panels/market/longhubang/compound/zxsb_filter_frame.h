@@ -62,7 +62,7 @@ class ZxsbFilterFrame : public duilib_base::FrameBase {
 
  private:
   DUI_DECLARE_MESSAGE_MAP()
-  void OnClose(DuiLib::TNotifyUI& msg);
+  void OnCloseClick(DuiLib::TNotifyUI& msg);
   void OnDefault(DuiLib::TNotifyUI& msg);
   void OnOk(DuiLib::TNotifyUI& msg);
   void OnAdd(DuiLib::TNotifyUI& msg);

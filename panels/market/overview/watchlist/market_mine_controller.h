@@ -11,7 +11,7 @@
 
 #include "web/cef_web_ui.h"
 
-class MarketMineController : public cefrel::IOnjsDialogHandler, public cefrel::IOnTitleChangeHandler {
+class MarketMineController final : public cefrel::IOnjsDialogHandler, public cefrel::IOnTitleChangeHandler {
  public:
   void OnjsCallback(const cefrel::JsonInfo& info, CCefWebUI* web) override;
   bool OnTitleChange(const std::wstring& title, CCefWebUI* web) override;

@@ -83,6 +83,8 @@ class MarketHuShenToolPioneerStrategyPanel : public duilib_base::PanelBase<DuiLi
   void OnMarketHeat(const data_center::structs::RegStockHq_ans& answer, int16_t value) override;
   void OnMarketStatus(int32_t state) override;
   bool IsVisible() override;
+  // The control's own visibility stays callable beside the handler's.
+  using duilib_base::PanelBase<DuiLib::CVerticalLayoutUI>::IsVisible;
 
  private:
   DuiLib::CControlUI* Find(const wchar_t* name) const;

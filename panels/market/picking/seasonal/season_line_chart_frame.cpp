@@ -23,7 +23,7 @@ void SetText(DuiLib::CContainerUI* item, const wchar_t* name, const std::wstring
 
 }  // namespace
 
-SeasonLineChartFrame::SeasonLineChartFrame(HWND parent) : parent_(parent) {
+SeasonLineChartFrame::SeasonLineChartFrame(HWND parent) {
   Create(parent, L"SeasonLineChartMenus", WS_OVERLAPPEDWINDOW, WS_EX_NOACTIVATE, 0, 0, 0, 0);
   if (IsWindow(m_hWnd)) ::ShowWindow(m_hWnd, SW_HIDE);
 }

@@ -52,6 +52,5 @@ class SeasonLineChartFrame : public duilib_base::FrameBase {
   DuiLib::CControlUI* chart_ = nullptr;
   int date_ = 0;
   int row_count_ = 0;
-  HWND parent_ = nullptr;
   std::array<uint32_t, 20> palette_ = seasonal::kSeasonPalette;
 };

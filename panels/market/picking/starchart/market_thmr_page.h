@@ -91,6 +91,8 @@ class MarketHuShenToolTHMRPanel : public page_kit::KitPageWith<>,
   // IThmrHandle.
   void OnBlockHq(const data_center::structs::HStockHq& quote) override;
   bool IsVisible() override;
+  // The control's own visibility stays callable beside the handler's.
+  using page_kit::KitPageWith<>::IsVisible;
   // IThmrSettingHandle: the settings dialog's OK.
   void OnThmrSettingChanged(const ThmrSettings& settings) override;
   // Page commands of the news pane; every one goes to the window's listener when it has one.
@@ -162,6 +164,7 @@ class MarketHuShenToolTHMRPanel : public page_kit::KitPageWith<>,
   CSelfadaptTileLayoutUI* chosen_tiles_ = nullptr;
   CCommonGridUI* grid_rddj_ = nullptr;
   CSearchEditUI* search_edit_ = nullptr;
+  std::unique_ptr<DuiLib::CControlUI> search_pick_;  // the search drop-down's owner; a pick clicks it
   DuiLib::CControlUI* tip_btn_ = nullptr;
   bool first_load_ = true;
   bool real_time_ = true;

@@ -124,7 +124,7 @@ void TradeArea::HookHeader(DuiLib::CListUI* list) {
 
 void TradeArea::HookRow(CListContainerElementExUI* row) {
   if (form_.opens_detail) {
-    row->OnNotify.Add(this, [this, row](void* param) {
+    row->OnNotify.Add(this, [row](void* param) {
       auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
       if (msg->sType != DUI_MSGTYPE_ITEMACTIVATE) return true;
       const data_center::structs::StkInfo stock = data_center::SecurityIDToStock(RowStock(row));

@@ -123,7 +123,7 @@ void MarketSmHookStockPanel::SelectTab(int page) {
   if (tab_) tab_->SelectItem(page);
 }
 
-void MarketSmHookStockPanel::SetText(DuiLib::CControlUI* control, const std::wstring& text) {
+void MarketSmHookStockPanel::SetControlText(DuiLib::CControlUI* control, const std::wstring& text) {
   if (control) control->SetText(text.c_str());
 }
 
@@ -153,12 +153,12 @@ void MarketSmHookStockPanel::ShowQuoteDate() {
   data_center::CPTMinInfo previous;
   data_center::CPTMinInfo current;
   if (data_center::CPTDBEngine* store = data_center::CPTDBEngine::GetInstance()) store->GetCPTMin(1, previous, current);
-  SetText(date_, L"行情日：" + std::to_wstring(current.dwTradeDate));
+  SetControlText(date_, L"行情日：" + std::to_wstring(current.dwTradeDate));
 }
 
 void MarketSmHookStockPanel::ClearHolders() {
-  SetText(title_, kEmptyHolderViewTitle);
-  for (DuiLib::CControlUI* label : {fund_count_, other_count_, fund_shares_, other_shares_}) SetText(label, L"---");
+  SetControlText(title_, kEmptyHolderViewTitle);
+  for (DuiLib::CControlUI* label : {fund_count_, other_count_, fund_shares_, other_shares_}) SetControlText(label, L"---");
   if (list_) list_->RemoveAll();
   SetPie(50.0, 50.0);
 }
@@ -196,14 +196,14 @@ void MarketSmHookStockPanel::OnHoldersReply(bool ok, const data_web_signal::GetS
     return;
   }
   if (reply.holders.empty()) return;
-  SetText(title_, HolderViewTitle(selected_report_date_));
+  SetControlText(title_, HolderViewTitle(selected_report_date_));
   if (list_) list_->RemoveAll();
   for (const data_web_signal::StockTop10Holder& holder : reply.holders) AddHolderItem(holder);
   const HolderSplit split = SplitHolders(reply.holders);
-  SetText(fund_count_, HolderCountText(split.funds));
-  SetText(other_count_, HolderCountText(split.others));
-  SetText(fund_shares_, HolderSharesText(split.fund_shares));
-  SetText(other_shares_, HolderSharesText(split.other_shares));
+  SetControlText(fund_count_, HolderCountText(split.funds));
+  SetControlText(other_count_, HolderCountText(split.others));
+  SetControlText(fund_shares_, HolderSharesText(split.fund_shares));
+  SetControlText(other_shares_, HolderSharesText(split.other_shares));
   SetPie(split.funds, split.others);
 }
 
@@ -218,9 +218,9 @@ void MarketSmHookStockPanel::AddHolderItem(const data_web_signal::StockTop10Hold
   }
   DuiLib::CPaintManagerUI* manager = list_->GetManager();
   auto label = [&](const wchar_t* name) { return manager ? manager->FindSubControlByName(element, name) : nullptr; };
-  SetText(label(L"type"), holder.isRetail ? L"私募" : L"非私募");
-  SetText(label(L"name"), AnsiToWide(holder.name));
-  SetText(label(L"volume"), HolderSharesText(holder.holdNum));
+  SetControlText(label(L"type"), holder.isRetail ? L"私募" : L"非私募");
+  SetControlText(label(L"name"), AnsiToWide(holder.name));
+  SetControlText(label(L"volume"), HolderSharesText(holder.holdNum));
   list_->Add(element);
 }
 

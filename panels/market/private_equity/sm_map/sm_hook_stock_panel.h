@@ -78,7 +78,7 @@ class MarketSmHookStockPanel : public page_kit::KitPageWith<> {
   void OnHoldersReply(bool ok, const data_web_signal::GetStockTop10HoldersRsp& reply);
   void AddHolderItem(const data_web_signal::StockTop10Holder& holder);
   void SetPie(double funds, double others);
-  void SetText(DuiLib::CControlUI* control, const std::wstring& text);
+  void SetControlText(DuiLib::CControlUI* control, const std::wstring& text);
   void SelectTab(int page);
   bool OnPageNotify(void* param);
   bool OnGridNotify(void* param);

@@ -10,9 +10,9 @@ namespace dynamic_select {
 bool ReadSelectConditions(const std::string& json, Json::Value* conditions) {
   Json::Value root;
   if (!web_json::ParsePageJson(json, &root) || !root.isObject()) return false;
-  const Json::Value* type = root.find("type", "type" + 4);
+  const Json::Value* type = web_json::FindMember(root, "type");
   if (!type || !type->isString() || type->asString() != "dynamicStock") return false;
-  const Json::Value* data = root.find("data", "data" + 4);
+  const Json::Value* data = web_json::FindMember(root, "data");
   if (!data || !data->isObject()) return false;
   if (!data->isMember("showField") || !data->isMember("page") || !data->isMember("pageSize")) return false;
   Json::Value accepted = *data;

@@ -241,7 +241,7 @@ SentimentOutcome SentimentAnswer(const std::string& json, const SentimentReads& 
     size_t seen = 0;
     for (auto it = blocks.begin(), end = blocks.end(); it != end && seen < limits.max_sectors; ++it, ++seen) {
       if (!it->isObject()) continue;
-      const Json::Value* listed = it->find("stock", "stock" + 5);
+      const Json::Value* listed = web_json::FindMember(*it, "stock");
       if (listed && listed->isArray()) asked_at_most += std::min<size_t>(listed->size(), limits.max_stocks);
     }
     stocks.reserve(asked_at_most);
@@ -256,7 +256,7 @@ SentimentOutcome SentimentAnswer(const std::string& json, const SentimentReads& 
       out.result = SentimentResult::kPassOn;
       return out;
     }
-    const Json::Value* block_id = block.find("blockId", "blockId" + 7);
+    const Json::Value* block_id = web_json::FindMember(block, "blockId");
     if (!block_id) continue;
     int64_t id = 0;
     if (!IdOf(*block_id, &id)) {
@@ -274,7 +274,7 @@ SentimentOutcome SentimentAnswer(const std::string& json, const SentimentReads& 
     }
     if (reads.member_count) sector.members = reads.member_count(code);
     sector.first_stock = stocks.size();
-    if (const Json::Value* listed = block.find("stock", "stock" + 5)) {
+    if (const Json::Value* listed = web_json::FindMember(block, "stock")) {
       const Json::Value& listed_stocks = *listed;
       if (!listed_stocks.isArray()) {
         out.result = SentimentResult::kPassOn;

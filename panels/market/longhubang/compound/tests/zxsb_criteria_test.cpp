@@ -123,7 +123,7 @@ TEST(ZxsbCriteriaTest, SeatAndMoneyCriteria) {
   rows.push_back(d);
 
   LhbZxsbCriteriaBuySeat buy_seat;
-  LhbZxsbCriteriaBuyAttentionSeat followed(nullptr);
+  LhbZxsbCriteriaBuyAttentionSeat followed;
   LhbZxsbCriteriaZj money;
   const struct {
     const char* what;

@@ -297,7 +297,7 @@ TEST_F(GroupEditTest, ADeleteAsksForAGroupWithStocksAndHandlesTheServicesRefusal
     for (const wchar_t* button : c.buttons) steps.push_back(Box(&seen, button));
     // The retry gets the canned acceptance.
     if (c.requests == 2) {
-      steps.back().act = [this, &seen, inner = steps.back().act](HWND w) {
+      steps.back().act = [this, inner = steps.back().act](HWND w) {
         if (w) web_service().ClearScripts();
         return inner(w);
       };

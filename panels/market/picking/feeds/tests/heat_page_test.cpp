@@ -57,6 +57,7 @@ class HeatPage : public page_kit::KitPageWith<>, private IHsToolPoineerStrategyH
   }
   void OnMarketStatus(int32_t) override {}
   bool IsVisible() override { return KitPage::IsVisible(); }
+  using KitPage::IsVisible;
 
   DuiLib::CDateTimeExUI* date_ = nullptr;
   DuiLib::CLabelUI* heat_ = nullptr;

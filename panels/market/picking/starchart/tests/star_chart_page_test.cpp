@@ -21,12 +21,14 @@
 #include "base/text/encoding.h"
 #include "base/util/native_path.h"
 #include "base/userdata/user_data_mgr.h"
+#include "data_center/pinyin/py_name_mgr.h"
 #include "data_center/security_id.h"
 #include "data_center/store/ptdb_engine.h"
 #include "data_center/trade_date.h"
 #include "panels/market/common/stock_themes.h"
 #include "panels/market/kit/page_registry.h"
 #include "platform/gdi.h"
+#include "platform/respack/resource_pack.h"
 #include "panels/market/longhubang/tests/recording_web.h"
 #include "panels/market/picking/feeds/star_chart_file.h"
 #include "panels/market/picking/starchart/market_thmr_floating_frame.h"
@@ -35,6 +37,7 @@
 #include "data_center/blocks/block_file_data.h"
 #include "ui/controls/selfadapt_tile_layout_ui.h"
 #include "panels/market/picking/starchart/thmr_setting_frame.h"
+#include "shell/keyboard_search/keyboard_search_mgr.h"
 #include "shell/tests/null_page_tag_handler.h"
 #include "shell/ui_data/web_kinds.h"
 #include "shell/ui_signals.h"
@@ -87,6 +90,9 @@ class RecordingHandler : public shell_test::NullPageTagHandler {
 class StarChartPageTest : public qrvl_testing::SeededMarketPageFixture {
  protected:
   bool WebRepliesFromMarket() const override { return true; }
+  // The pinyin tables are resources of the pack, read once by the process on the first name that
+  // needs them: every test has them, whichever runs first.
+  void BeforeMarketImport() override { platform::respack::SetPackPath(L"QRVLRes.dll", QRVL_RES_PAK); }
   void SetUp() override {
     SeededMarketPageFixture::SetUp();
     RegisterChartControls();
@@ -101,6 +107,7 @@ class StarChartPageTest : public qrvl_testing::SeededMarketPageFixture {
   }
   void TearDown() override {
     RegisterWebControls();
+    platform::respack::SetPackPath(L"QRVLRes.dll", "");
     SeededMarketPageFixture::TearDown();
   }
 
@@ -444,7 +451,7 @@ TEST_F(StarChartPageTest, HidingReleasesTheQuoteKeepsTheRefreshAndTheSettingsAre
   EXPECT_TRUE(page->refreshing());
   ASSERT_TRUE(RunUntil([&] { return HeldTypes(sector) == 0; }));
   page->SetVisible(true);
-  ASSERT_TRUE(RunUntil([&] { return !HeldTypes(sector) == 0; }));
+  ASSERT_TRUE(RunUntil([&] { return HeldTypes(sector) > 0; }));
 
   settings.SetThmrSettings(false, true, false);
   auto* parent = static_cast<DuiLib::CContainerUI*>(page->GetParent());
@@ -1001,6 +1008,102 @@ TEST_F(StarChartFramesTest, TheOverlapPickerListsTheStocksCommonToTheChosenSecto
     if (i != 7) without_seven.push_back(code_of(i));
   EXPECT_EQ(without_seven, codes(tiles));
   EXPECT_EQ(expected_overlap().size(), overlap_rows());
+}
+
+// The overlap picker's search with the keyboard search indexing the market's blocks, as the
+// program's start has it.
+class StarChartSectorSearchTest : public StarChartFramesTest {
+ protected:
+  void BeforeMarketImport() override {
+    StarChartFramesTest::BeforeMarketImport();
+    InstallKeyboardSearchHooks(*data_center::CPTDBEngine::GetInstance());
+  }
+};
+
+// Typing a sector's initials in the search edit lists it in the drop-down; a pick with the
+// keyboard writes its name and adds it to the chosen tiles, off the candidates. The page keeps
+// its own name and text through two picks, and the add button its text, still adding what is
+// typed.
+TEST_F(StarChartSectorSearchTest, APickFromTheDropDownChoosesTheSectorAndLeavesThePageItsName) {
+  RealFontsForPictures fonts;
+  ThmrPage* page = Open();
+  ASSERT_NE(nullptr, page);
+  ASSERT_TRUE(RunUntil([&] { return ShowsRunningDay(page); }));
+  Select(L"option_rddj");
+  auto* chosen = Role<CSelfadaptTileLayoutUI>("chosen");
+  auto* tiles = Role<CSelfadaptTileLayoutUI>("candidates");
+  auto* edit = Role<CSearchEditUI>("search");
+  DuiLib::CControlUI* add = Page()->FindSubControl(L"zxsb_search_btn");
+  ASSERT_TRUE(chosen && tiles && edit && edit->frame() && add);
+  EditSearchFrame* drop = edit->frame();
+  const std::vector<SectorStarItem> sectors = page->sectors();
+  ASSERT_GE(sectors.size(), 11u);
+  const std::wstring page_name = page->GetName().GetData();
+  const std::wstring page_text = page->GetText().GetData();
+  auto codes = [](const CSelfadaptTileLayoutUI* layout) {
+    Names out;
+    for (const auto& item : layout->items()) out.push_back(item.name);
+    return out;
+  };
+  auto has = [&](const CSelfadaptTileLayoutUI* layout, const std::wstring& code) {
+    const Names in = codes(layout);
+    return std::count(in.begin(), in.end(), code);
+  };
+  // Types the sector's initials and picks its row with the keyboard; false when it is not listed.
+  auto pick = [&](const SectorStarItem& sector, bool picture) {
+    const std::wstring initials = PyNameMgr::GetInstance()->GetInitials(sector.sectorName.c_str());
+    EXPECT_FALSE(initials.empty()) << WideToUtf8(sector.sectorName);
+    edit->SetText(L"");
+    ::SetFocus(window());
+    Page()->GetManager()->SetFocus(nullptr);
+    Page()->GetManager()->SetFocus(edit);
+    PumpUntilIdle();
+    Type(initials);
+    PumpUntilIdle();
+    if (!::IsWindowVisible(drop->GetHWND())) return false;
+    DuiLib::CListUI* rows = drop->CurrentList();
+    if (!rows) return false;
+    int index = -1;
+    for (int i = 0; i < rows->GetCount() && index < 0; ++i) {
+      DuiLib::CControlUI* code = drop->GetPaintManager().FindSubControlByName(rows->GetItemAt(i), L"code");
+      if (code && sector.sectorCode == code->GetText().GetData()) index = i;
+    }
+    if (index < 0) return false;
+    if (picture) SavePng(drop->GetHWND(), "star_chart_sector_search");
+    rows->SelectItem(index);
+    Key(VK_RETURN);
+    PumpUntilIdle();
+    return true;
+  };
+
+  // A candidate tile's sector, picked from the drop-down.
+  const SectorStarItem& first = sectors[3];
+  ASSERT_EQ(1, has(tiles, first.sectorCode));
+  ASSERT_TRUE(pick(first, true)) << "the typed sector is listed";
+  EXPECT_FALSE(::IsWindowVisible(drop->GetHWND()));
+  EXPECT_EQ(first.sectorName, std::wstring(edit->GetText().GetData()));
+  EXPECT_EQ((Names{sectors[0].sectorCode, first.sectorCode}), codes(chosen));
+  EXPECT_EQ(0, has(tiles, first.sectorCode));
+  EXPECT_EQ(page_name, std::wstring(page->GetName().GetData()));
+  EXPECT_EQ(page_text, std::wstring(page->GetText().GetData()));
+  EXPECT_EQ(L"添加", std::wstring(add->GetText().GetData()));
+  SavePagePng("star_chart_sector_picked");
+
+  // A second pick finds the page as it was.
+  const SectorStarItem& second = sectors[7];
+  ASSERT_TRUE(pick(second, false));
+  EXPECT_EQ((Names{sectors[0].sectorCode, first.sectorCode, second.sectorCode}), codes(chosen));
+  EXPECT_EQ(page_name, std::wstring(page->GetName().GetData()));
+  EXPECT_EQ(page_text, std::wstring(page->GetText().GetData()));
+  EXPECT_EQ(add, Page()->FindSubControl(L"zxsb_search_btn"));
+  EXPECT_EQ(L"添加", std::wstring(add->GetText().GetData()));
+
+  // The add button still adds the typed sector.
+  edit->SetText(sectors[5].sectorName.c_str());
+  Page()->GetManager()->SendNotify(add, DUI_MSGTYPE_CLICK, 0, 0, false);
+  PumpUntilIdle();
+  EXPECT_EQ(1, has(chosen, sectors[5].sectorCode));
+  EXPECT_EQ(4u, chosen->items().size());
 }
 
 }  // namespace starchart_page_test
