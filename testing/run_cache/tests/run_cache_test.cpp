@@ -3,6 +3,8 @@
 // file sets that the whole-market files are stored as.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -31,6 +33,13 @@ std::string ReadFile(const std::filesystem::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// Every file in |folder|, temporary ones too.
+size_t FilesIn(const std::filesystem::path& folder) {
+  size_t n = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++n;
+  return n;
+}
+
 void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
@@ -54,7 +63,8 @@ TEST(RunCacheTest, AnEntryGivesBackWhatWasStoredUnderItsKeyOnly) {
   // A second store of a key replaces its entry.
   ASSERT_TRUE(cache.Store("empty", "now full"));
   EXPECT_EQ("now full", cache.Load("empty").value_or("none"));
-  EXPECT_EQ(2u, scratch.EntryFiles());  // no temporary file is left behind
+  EXPECT_EQ(2u, scratch.EntryFiles());
+  EXPECT_EQ(2u, FilesIn(scratch.folder()));  // no temporary file is left behind
 }
 
 TEST(RunCacheTest, WithoutAFolderNothingIsStoredAndEverythingIsMade) {
@@ -179,11 +189,11 @@ TEST(RunCacheTest, ReadersBesideWritersOfOneKeySeeAWholeEntryOrNone) {
   ScratchRunCache scratch;
   const RunCache& cache = scratch.cache();
   const std::string key = "market day; seed=7";
-  std::atomic<int> wrong{0}, seen{0};
+  std::atomic<int> wrong{0}, seen{0}, unstored{0};
   std::vector<std::thread> threads;
   for (int t = 0; t < 3; ++t) {
     threads.emplace_back([&] {
-      for (int i = 0; i < 40; ++i) cache.Store(key, Content());
+      for (int i = 0; i < 40; ++i) unstored += !cache.Store(key, Content());
     });
     threads.emplace_back([&] {
       for (int i = 0; i < 40; ++i) {
@@ -196,8 +206,44 @@ TEST(RunCacheTest, ReadersBesideWritersOfOneKeySeeAWholeEntryOrNone) {
   }
   for (std::thread& t : threads) t.join();
   EXPECT_EQ(0, wrong.load());
+  // Writers racing on one key each write a file of their own: none loses its rename.
+  EXPECT_EQ(0, unstored.load());
   EXPECT_EQ(Content(), cache.Load(key).value_or("none"));
   EXPECT_EQ(1u, scratch.EntryFiles());
+  EXPECT_EQ(1u, FilesIn(scratch.folder()));
+}
+
+// The test processes of one run store the same key at once. Forked writers start from the same
+// count of their stores, so only the process tells their temporary files apart.
+TEST(RunCacheTest, ProcessesStoringOneKeyAtOnceLeaveOneWholeEntry) {
+  ScratchRunCache scratch;
+  const RunCache& cache = scratch.cache();
+  const std::string key = "market day; seed=7";
+  const std::string content = Content();
+  constexpr int kProcesses = 4;
+  std::vector<pid_t> children;
+  for (int p = 0; p < kProcesses; ++p) {
+    const pid_t pid = ::fork();
+    ASSERT_NE(-1, pid);
+    if (pid == 0) {
+      // 1: a store failed; 2: a load gave other bytes.
+      int status = 0;
+      for (int i = 0; i < 40; ++i) {
+        if (!cache.Store(key, content)) status |= 1;
+        if (std::optional<std::string> got = cache.Load(key); got && *got != content) status |= 2;
+      }
+      ::_exit(status);
+    }
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) {
+    int status = -1;
+    ASSERT_EQ(pid, ::waitpid(pid, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(0, WEXITSTATUS(status)) << "1: a store failed, 2: a load gave other bytes";
+  }
+  EXPECT_EQ(content, cache.Load(key).value_or("none"));
+  EXPECT_EQ(1u, FilesIn(scratch.folder()));
 }
 
 TEST(FileMapBytesTest, ASetComesBackWholeAndACutOrPaddedOneNotAtAll) {
