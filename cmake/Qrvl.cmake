@@ -239,6 +239,12 @@ function(qrvl_keep_optimised)
   endforeach()
 endfunction()
 
+# The folder the test processes of one CTest run share what each would make alike
+# (testing/run_cache): the "run_cache" fixture's setup test makes it fresh before the run's first
+# test and its cleanup test removes it after the last, so no run reads another's entries; every
+# test of qrvl_tests requires the fixture and finds the folder in $QRVL_TEST_RUN_CACHE.
+set(QRVL_RUN_CACHE_FOLDER ${CMAKE_BINARY_DIR}/test_run_cache)
+
 # qrvl_tests(NAME <exe> DEPS <targets...> [LABELS <labels...>] [SOURCES <extra...>]
 #            [NO_UNITY <files...>] [TIMEOUT <seconds per test, 300 by default>])
 # One GoogleTest executable from tests/*.cpp, registered with CTest. Labels pick the suites
@@ -284,7 +290,9 @@ function(qrvl_tests)
     set(cost ${Q_TIMEOUT})
   endif()
   gtest_discover_tests(${Q_NAME} DISCOVERY_TIMEOUT 60
-                       PROPERTIES LABELS "${labels}" TIMEOUT ${Q_TIMEOUT} COST ${cost})
+                       PROPERTIES LABELS "${labels}" TIMEOUT ${Q_TIMEOUT} COST ${cost}
+                                  FIXTURES_REQUIRED run_cache
+                                  ENVIRONMENT "QRVL_TEST_RUN_CACHE=${QRVL_RUN_CACHE_FOLDER}")
 endfunction()
 
 # qrvl_use_calcplug(<program> [FORMULAS <folder>]) -- for a test or benchmark program that runs

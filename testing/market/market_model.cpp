@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "testing/market/calendar.h"
+#include "testing/run_cache/run_cache.h"
 
 namespace qrvl_testing::market {
 
@@ -40,14 +41,16 @@ int64_t Utc8Now() {
 int32_t MachineDateUtc8() { return CivilFromDays(Utc8Now() / 86400); }
 int32_t MachineSecondsUtc8() { return static_cast<int32_t>(Utc8Now() % 86400); }
 
-MarketModel::MarketModel(const MarketOptions& options)
+MarketModel::MarketModel(const MarketOptions& options) : MarketModel(options, RunCache::FromEnvironment()) {}
+
+MarketModel::MarketModel(const MarketOptions& options, const RunCache& cache)
     : seed_(options.seed),
       trade_date_(TradingDayOnOrBefore(options.trade_date > 0 ? options.trade_date : MachineDateUtc8())) {
   MakeSecurities();
   MakeBlocks();
   MakeShenwanSectors();
   MakeIndexes();
-  MakeDay();
+  MakeOrReadDay(cache);
 }
 
 std::shared_ptr<const MarketModel> MarketModel::Shared(const MarketOptions& options) {

@@ -20,6 +20,10 @@
 #include <string>
 #include <vector>
 
+namespace qrvl_testing {
+class RunCache;
+}
+
 namespace qrvl_testing::market {
 
 constexpr int32_t kShanghaiBase = 100000000;  // market 1
@@ -166,9 +170,16 @@ struct DayFlow {
 
 class MarketModel {
  public:
+  // Reads the trade date's day from this test run's cache when an earlier process of the run
+  // made it (testing/run_cache), or makes it.
   explicit MarketModel(const MarketOptions& options);
+  // The same through |cache|; one that holds nothing makes the day.
+  MarketModel(const MarketOptions& options, const RunCache& cache);
   // One model per (seed, trade date) per process: both servers of one process share it.
   static std::shared_ptr<const MarketModel> Shared(const MarketOptions& options);
+
+  // The run-cache key of the trade date's made day.
+  std::string DayKey() const;
 
   uint64_t seed() const { return seed_; }
   int32_t trade_date() const { return trade_date_; }
@@ -225,6 +236,12 @@ class MarketModel {
   void MakeShenwanSectors();
   void MakeIndexes();
   void MakeDay();
+  // The made day through |cache|: read back when a whole entry of this market's day is there,
+  // else made and stored.
+  void MakeOrReadDay(const RunCache& cache);
+  std::string DayBytes() const;
+  // False, and nothing changed, unless the bytes are one whole day of this market.
+  bool ReadDay(const uint8_t* data, size_t size);
   struct StockDay {
     uint32_t open = 0;
     double drift_bp = 0;  // per trade

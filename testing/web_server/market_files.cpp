@@ -2,11 +2,13 @@
 
 #include <map>
 #include <mutex>
+#include <optional>
 #include <tuple>
 #include <utility>
 
 #include "base/text/encoding.h"
 #include "testing/data_files/data_file_writer.h"
+#include "testing/run_cache/file_map_bytes.h"
 #include "tlv/security_category.h"
 #include "testing/web_server/rotation_files.h"
 #include "testing/web_server/star_chart_files.h"
@@ -242,7 +244,9 @@ std::string IndexSampleXml(const market::MarketModel& model, int market) {
   return Gbk(xml);
 }
 
-std::map<std::string, std::string> MakeWholeMarketFiles(const market::MarketModel& model) {
+namespace {
+
+std::map<std::string, std::string> ComputeWholeMarketFiles(const market::MarketModel& model) {
   std::map<std::string, std::string> files;
   files["SecurityInfo.dat.gz"] = df::Gzip(SecurityFile(model));
   files["dired_right_factor.dat.gz"] = df::Gzip(ExRightsFile(model));
@@ -259,6 +263,30 @@ std::map<std::string, std::string> MakeWholeMarketFiles(const market::MarketMode
   files["HotSector_PxChgRatio_His.dat.gz"] = df::Gzip(RatioHistoryFile(model));
   files["sector_star_chart_his_data.txt.gz"] = df::Gzip(StarChartHistoryText(model));
   for (auto& [name, bytes] : StatisticsHistoryFiles(model)) files[name] = std::move(bytes);
+  return files;
+}
+
+}  // namespace
+
+// Everything the files follow from: the market is made from its seed and trade date alone, the
+// sizes guard against a model made otherwise.
+std::string WholeMarketFilesKey(const market::MarketModel& model) {
+  return "whole-market files; seed=" + std::to_string(model.seed()) + "; trade_date=" +
+         std::to_string(model.trade_date()) + "; securities=" + std::to_string(model.securities().size()) +
+         "; indexes=" + std::to_string(model.indexes().size()) + "; blocks=" + std::to_string(model.blocks().size());
+}
+
+std::map<std::string, std::string> MakeWholeMarketFiles(const market::MarketModel& model) {
+  return MakeWholeMarketFiles(model, RunCache::FromEnvironment());
+}
+
+std::map<std::string, std::string> MakeWholeMarketFiles(const market::MarketModel& model, const RunCache& cache) {
+  const std::string key = WholeMarketFilesKey(model);
+  if (std::optional<std::string> stored = cache.Load(key)) {
+    if (std::optional<std::map<std::string, std::string>> files = FileMapFromBytes(*stored)) return std::move(*files);
+  }
+  std::map<std::string, std::string> files = ComputeWholeMarketFiles(model);
+  cache.Store(key, FileMapBytes(files));
   return files;
 }
 

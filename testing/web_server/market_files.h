@@ -13,11 +13,17 @@
 #include <string>
 
 #include "testing/market/market_model.h"
+#include "testing/run_cache/run_cache.h"
 
 namespace qrvl_testing::web {
 
 // File name ("SecurityInfo.dat.gz"...) to its gzip bytes; the same model gives the same bytes.
+// Read from this test run's cache when an earlier process of the run made them.
 std::map<std::string, std::string> MakeWholeMarketFiles(const market::MarketModel& model);
+// The same through |cache| (one that holds nothing makes them every time).
+std::map<std::string, std::string> MakeWholeMarketFiles(const market::MarketModel& model, const RunCache& cache);
+// The run-cache key they are stored under.
+std::string WholeMarketFilesKey(const market::MarketModel& model);
 
 // The unpacked texts, for tests that read them back.
 std::string BlockFileXml(const market::MarketModel& model);                  // GBK

@@ -10,6 +10,8 @@
 
 #include "testing/market/calendar.h"
 #include "testing/market/market_model.h"
+#include "testing/run_cache/run_cache.h"
+#include "testing/run_cache/scratch_run_cache.h"
 
 namespace qrvl_testing::market {
 namespace {
@@ -378,6 +380,84 @@ TEST(MarketModelTest, SameSeedSameMarket) {
   const MarketModel today(MarketOptions{7, 0});
   EXPECT_TRUE(IsTradingDay(today.trade_date()));
   EXPECT_LE(today.trade_date(), MachineDateUtc8());
+}
+
+}  // namespace
+}  // namespace qrvl_testing::market
+
+namespace qrvl_testing::market {
+namespace {
+
+// Everything a model's made day decides, for every security, index and block: the minute bars,
+// a stock's trades of the opening, a morning and the last minute, and its quote with the buyers'
+// and sellers' volumes.
+std::string DaySummary(const MarketModel& m) {
+  std::string text;
+  text.reserve(64 << 20);
+  auto bars = [&](int32_t id) {
+    for (const Bar& b : m.DayMinutes(id)) {
+      text += std::to_string(b.time) + ' ' + std::to_string(b.pre_close) + ' ' + std::to_string(b.open) + ' ' +
+              std::to_string(b.high) + ' ' + std::to_string(b.low) + ' ' + std::to_string(b.close) + ' ' +
+              std::to_string(b.volume) + ' ' + std::to_string(b.amount) + ';';
+    }
+    text += '\n';
+  };
+  for (const Security& s : m.securities()) {
+    bars(s.id);
+    for (int minute : {0, 61, kMinutesPerDay - 1}) {
+      for (const Trade& t : m.MinuteTrades(s.id, minute)) {
+        text += std::to_string(t.time) + ' ' + std::to_string(t.price) + ' ' + std::to_string(t.volume) + ' ' +
+                std::to_string(t.direction) + ';';
+      }
+    }
+    const Quote q = m.QuoteAt(s.id, k1030);
+    text += std::to_string(q.last) + ' ' + std::to_string(q.inside) + ' ' + std::to_string(q.outside) + '\n';
+  }
+  for (const Index& i : m.indexes()) bars(i.id);
+  for (const Block& b : m.blocks()) bars(b.id);
+  return text;
+}
+
+uint32_t Uint32At(const std::string& bytes, size_t at) {
+  uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(bytes[at + static_cast<size_t>(i)]);
+  return v;
+}
+
+// A later process of a test run reads the day the first made: the same day in every figure; an
+// entry planted under the key is what is read (so the read path is the one compared); a cut
+// entry is made again.
+TEST(MarketDayCacheTest, AReadBackDayIsTheMadeOneAndACutEntryIsMadeAgain) {
+  const MarketOptions options{7, kDate};
+  const RunCache none{std::filesystem::path()};
+  const std::string made = DaySummary(MarketModel(options, none));
+  ScratchRunCache scratch;
+  const RunCache& cache = scratch.cache();
+  const MarketModel first(options, cache);
+  ASSERT_EQ(1u, scratch.EntryFiles());
+  EXPECT_EQ(made, DaySummary(MarketModel(options, cache)));
+
+  // The first stock's first minute bar closes at this offset of the entry's content: the count,
+  // the stock's open, drift and liquidity, its two counted minute series and the bars' count,
+  // then the bar's time, previous close, open, high and low.
+  const std::string key = first.DayKey();
+  const std::string stored = cache.Load(key).value_or("");
+  std::string bytes = stored;
+  constexpr size_t kSeries = 4 + kMinutesPerDay * 8;
+  constexpr size_t kFirstClose = 4 + 4 + 8 + 4 + 2 * kSeries + 4 + 5 * 4;
+  const int32_t first_id = first.securities().front().id;
+  const uint32_t close = first.DayMinutes(first_id).front().close;
+  ASSERT_GT(bytes.size(), kFirstClose + 4);
+  ASSERT_EQ(close, Uint32At(bytes, kFirstClose));
+  bytes[kFirstClose] = static_cast<char>(bytes[kFirstClose] ^ 0x01);
+  ASSERT_TRUE(cache.Store(key, bytes));
+  EXPECT_EQ(close ^ 0x01u, MarketModel(options, cache).DayMinutes(first_id).front().close);
+
+  ASSERT_TRUE(cache.Store(key, stored));
+  const std::filesystem::path entry = cache.EntryPath(key);
+  std::filesystem::resize_file(entry, std::filesystem::file_size(entry) / 2);
+  EXPECT_EQ(made, DaySummary(MarketModel(options, cache)));
+  EXPECT_EQ(stored, cache.Load(key).value_or(""));  // stored whole again
 }
 
 }  // namespace

@@ -19,6 +19,8 @@
 #include "testing/market/market_model.h"
 #include "testing/market/calendar.h"
 #include "testing/quote_server/market_simulator.h"
+#include "testing/run_cache/file_map_bytes.h"
+#include "testing/run_cache/scratch_run_cache.h"
 #include "testing/quote_server/whole_market_simulator.h"
 #include "testing/web_server/data_files.h"
 #include "testing/web_server/market_files.h"
@@ -309,6 +311,43 @@ TEST(MarketFilesTest, ProgramBlockLoaderReadsTheModelsMembers) {
   EXPECT_EQ(want, got);
   EXPECT_NE(std::find(got.begin(), got.end(), Code(Model().blocks()[static_cast<size_t>(s.sw_level2)].id)), got.end());
   std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace qrvl_testing::web
+
+namespace qrvl_testing::web {
+namespace {
+
+using Files = std::map<std::string, std::string>;
+
+// What a later process of a test run reads is byte for byte what it would have made; an entry
+// planted under the key is what is served (so the read path is the one compared); a cut entry
+// is made again.
+TEST(WholeMarketFilesCacheTest, ReadBackFilesAreTheMadeOnesAndACutEntryIsMadeAgain) {
+  const Files made = MakeWholeMarketFiles(Model(), RunCache(std::filesystem::path()));
+  ASSERT_GT(made.size(), 10u);
+  ScratchRunCache scratch;
+  const RunCache& cache = scratch.cache();
+  EXPECT_EQ(made, MakeWholeMarketFiles(Model(), cache));  // made, and stored
+  ASSERT_EQ(1u, scratch.EntryFiles());
+  EXPECT_EQ(made, FileMapFromBytes(cache.Load(WholeMarketFilesKey(Model())).value_or("")).value_or(Files{}));
+  EXPECT_EQ(made, MakeWholeMarketFiles(Model(), cache));  // read
+
+  const Files planted = {{"SecurityInfo.dat.gz", "planted"}};
+  ASSERT_TRUE(cache.Store(WholeMarketFilesKey(Model()), FileMapBytes(planted)));
+  EXPECT_EQ(planted, MakeWholeMarketFiles(Model(), cache));
+
+  const std::filesystem::path entry = cache.EntryPath(WholeMarketFilesKey(Model()));
+  ASSERT_TRUE(cache.Store(WholeMarketFilesKey(Model()), FileMapBytes(made)));
+  std::filesystem::resize_file(entry, std::filesystem::file_size(entry) - 100);
+  EXPECT_EQ(made, MakeWholeMarketFiles(Model(), cache));
+  EXPECT_EQ(made, MakeWholeMarketFiles(Model(), cache));  // stored whole again
+  EXPECT_EQ(made, FileMapFromBytes(cache.Load(WholeMarketFilesKey(Model())).value_or("")).value_or(Files{}));
+
+  // Another market's files are keyed apart.
+  const market::MarketModel other(market::MarketOptions{8, 20261217}, RunCache(std::filesystem::path()));
+  EXPECT_NE(WholeMarketFilesKey(Model()), WholeMarketFilesKey(other));
 }
 
 }  // namespace

@@ -156,10 +156,18 @@ TEST_F(ExecLikePageTest, AUserSeesTheFollowedStocksWithTheSelectedStocksHoldingC
   grid->SeleteRowFocus(1);
   const std::string code = RowCode(1);
   ASSERT_TRUE(RunUntil([&] { return page->changes_model() != shown && page->changes_model()->GetRowCount() > 0; }));
+  // The grid re-sorts on live quotes and may pick its first row again, which asks again: the
+  // selected row's ask is among those sent since, not necessarily the only one.
   const auto sent = ChangeAsks();
-  ASSERT_EQ(asked + 1, sent.size());
-  ExpectAsked(sent.back(), {"code=" + code, "deadline=" + std::to_string(kDay), "daytype=7", "pageno=1", "pagesize=100"});
-  EXPECT_EQ(std::string::npos, sent.back().target.find("stattype=2")) << sent.back().target;
+  std::string targets;
+  const qrvl_testing::RecordedRequest* selected = nullptr;
+  for (size_t i = 0; i < sent.size(); ++i) {
+    targets += sent[i].target + "\n";
+    if (i >= asked && sent[i].target.find("code=" + code) != std::string::npos) selected = &sent[i];
+  }
+  ASSERT_NE(nullptr, selected) << "no ask for " << code << " after the first " << asked << " of:\n" << targets;
+  ExpectAsked(*selected, {"code=" + code, "deadline=" + std::to_string(kDay), "daytype=7", "pageno=1", "pagesize=100"});
+  EXPECT_EQ(std::string::npos, selected->target.find("stattype=2")) << selected->target;
   ASSERT_NE(nullptr, page->kchart());
   int16_t market = -1;
   std::wstring chart_code;
