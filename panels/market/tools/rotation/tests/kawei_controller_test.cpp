@@ -218,7 +218,9 @@ TEST_F(KaWeiControllerTest, EachChoiceTakesItsSource) {
     EXPECT_EQ(c.live, controller.live_mode());
     if (c.values.empty()) {
       EXPECT_EQ(0u, page.file_sets);
-      if (!c.live) EXPECT_TRUE(page.sets.empty());
+      if (!c.live) {
+        EXPECT_TRUE(page.sets.empty());
+      }
     } else {
       ASSERT_EQ(1u, page.sets.size());
       EXPECT_EQ(c.values, Texts(page.sets[0]));
