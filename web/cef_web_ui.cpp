@@ -202,6 +202,7 @@ void CCefWebUI::CreateBrowser(const std::wstring& url) {
   settings.image_loading = STATE_ENABLED;
   settings.application_cache = STATE_ENABLED;
   settings.background_color = background_color_;
+  asked_url_ = url;
   CefBrowserHost::CreateBrowser(info, client_.get(), url, settings, nullptr);
 }
 
@@ -234,7 +235,12 @@ void CCefWebUI::LoadUrl(const std::wstring& url) {
   if (browser) {
     if (browser->GetIdentifier() != client_->browser_id()) return;
     CefRefPtr<CefFrame> main = browser->GetMainFrame();
-    if (!main || SameUrlIgnoringCase(main->GetURL().ToWString(), url)) return;
+    if (!main) return;
+    // The frame names a new address only once the engine thread gets to its load: until then
+    // it still names the page before the last one asked for, which is then asked for again.
+    const bool shown = SameUrlIgnoringCase(main->GetURL().ToWString(), url);
+    if (shown && (asked_url_.empty() || SameUrlIgnoringCase(asked_url_, url))) return;
+    asked_url_ = url;
     ApplyLoading();
     main->LoadURL(url);
     return;

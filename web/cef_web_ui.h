@@ -166,6 +166,7 @@ class CCefWebUI : public DuiLib::CTabLayoutUI {
                               L"control_layout/web_load_error.xml",
                               L"control_layout/web_off_net.xml"};
   std::wstring page_url_;
+  std::wstring asked_url_;  // the address last handed to the browser
   CefRefPtr<CBrowserClient> client_;
   int load_state_ = cefrel::kLoadLoading;
   bool browser_created_ = false;

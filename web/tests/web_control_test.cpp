@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <thread>
 
 #include "platform/input.h"
@@ -134,6 +136,40 @@ TEST_F(WebControlTest, RetryReloadsAndTheShownUrlInOtherCaseIsNotLoadedAgain) {
   EXPECT_EQ(before, platform::cef::GetRecords().navigations.size());
   EXPECT_EQ(cefrel::kLoadLoaded, web->load_state());
   EXPECT_EQ(L"HTTPS://PAGES.EXAMPLE/RETRY", web->page_url());
+
+  // Another page asked for and the shown one again, before the engine thread got to the first
+  // load (a tab switched away and straight back): the shown page is asked for again and ends
+  // on screen, not the other.
+  platform::cef::ScriptPage(L"https://pages.example/other", ScriptedPage());
+  // The engine thread held in a task that serves only the messages sent to it (the control's
+  // window calls), so the loads posted meanwhile wait behind it.
+  HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  std::promise<void> entered;
+  std::future<void> entered_future = entered.get_future();
+  std::thread holder([&entered, release] {
+    platform::cef::RunOnEngine([&entered, release] {
+      entered.set_value();
+      platform::cef::WaitServingSends(release, 10000);
+    }, 15000);
+  });
+  const bool held = entered_future.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  const size_t asked = platform::cef::GetRecords().navigations.size();
+  if (held) {
+    web->LoadUrl(L"https://pages.example/other");
+    web->LoadUrl(L"https://pages.example/retry");
+  }
+  SetEvent(release);
+  holder.join();
+  CloseHandle(release);
+  ASSERT_TRUE(held);
+  CefRefPtr<CefBrowser> browser = web->client()->GetBrowser();
+  ASSERT_TRUE(WaitUntil([&] {
+    return platform::cef::GetRecords().navigations.size() >= asked + 2 && !browser->IsLoading();
+  }));
+  Settle();
+  EXPECT_EQ(L"https://pages.example/retry", platform::cef::GetRecords().navigations.back().url);
+  EXPECT_EQ(L"https://pages.example/retry", browser->GetMainFrame()->GetURL().ToWString());
+  EXPECT_EQ(cefrel::kLoadLoaded, web->load_state());
 }
 
 TEST_F(WebControlTest, AHiddenControlKeepsItsStateAndAppliesItWhenShown) {
