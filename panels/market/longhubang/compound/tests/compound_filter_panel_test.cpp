@@ -188,35 +188,63 @@ TEST_F(CompoundFilterPanelTest, TheChartFollowsTheSelectedRowsSecurity) {
   EXPECT_EQ(shown.front(), ChartCode(page)) << "was " << before;
 }
 
+// A day comes from the picker, or from a list reply whose first item carries another date: the
+// picker then moves to that date without asking its list again. A new day asks its list and its
+// star chart; the latest day's concepts come back from the cache.
 TEST_F(CompoundFilterPanelTest, PickedDaysAskTheirListAndSetTheNextDayOption) {
   MarketLongHuBangZxsbCompoundFilterPanel* page = OpenLoaded();
   ASSERT_NE(nullptr, page);
-  const int32_t latest = days_.back(), second = days_[days_.size() - 2], earlier = days_[days_.size() - 4];
+  ASSERT_TRUE(TickUntil([&] { return !page->hot_concepts().empty(); }, 20)) << "the latest day's concepts, cached";
+  const int32_t latest = days_.back(), second = days_[days_.size() - 2], earlier = days_[days_.size() - 4],
+                replied = days_[days_.size() - 3];
   struct Case {
     const char* what;
     int32_t day;
-    bool asks;
+    bool by_reply;  // the day is the first item's date of a reply to the shown day's request
+    bool asks;      // a list request for the day
+    bool star_chart;  // a star-chart request for the day
     DateRelation relation;
     bool next_day_enabled;
   } cases[] = {
-      {"the shown day picked again sends nothing", latest, false, DateRelation::kLater, false},
-      {"the day before the latest enables the next-day option", second, true, DateRelation::kSecondLatest, true},
-      {"an earlier day keeps it enabled", earlier, true, DateRelation::kEarlier, true},
-      {"back to the latest day disables it", latest, true, DateRelation::kLater, false},
+      {"the shown day picked again sends nothing", latest, false, false, false, DateRelation::kLater, false},
+      {"the day before the latest enables the next-day option", second, false, true, true, DateRelation::kSecondLatest,
+       true},
+      {"an earlier day keeps it enabled", earlier, false, true, true, DateRelation::kEarlier, true},
+      {"a reply dated another day moves the picker there without asking again", replied, true, false, true,
+       DateRelation::kEarlier, true},
+      {"back to the latest day disables it", latest, false, true, false, DateRelation::kLater, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const size_t before = ListRequests();
-    Pick(page, c.day);
+    const int64_t list_id = page->list_request_id(), star_chart_id = page->star_chart_request_id();
+    if (c.by_reply) {
+      longhubang::ZxsbRows rows = page->all_rows();
+      ASSERT_FALSE(rows.empty());
+      for (auto& row : rows) row.tradeDate = c.day;
+      SendList(list_id, 1, rows);
+      EXPECT_EQ(CodesOf(rows), VisibleCodes(page));
+    } else {
+      Pick(page, c.day);
+    }
     if (c.asks) {
       ASSERT_TRUE(TickUntil([&] { return ListRequests() > before; }, 20));
       EXPECT_NE(std::string::npos, web_service().RequestsFor("IDR_URL_GET_LHB_ZXSB_STOCK").back().target.find(
                                        "tradedate=" + std::to_string(c.day)));
       ASSERT_TRUE(TickUntil([&] { return TabOf(page, "main_tab") == 0 && !page->all_rows().empty() &&
                                          page->all_rows().front().tradeDate == c.day; }, 20));
+    } else {
+      EXPECT_EQ(list_id, page->list_request_id()) << "no list request";
+    }
+    EXPECT_EQ(c.star_chart, page->star_chart_request_id() != star_chart_id && page->star_chart_request_id() != 0);
+    if (c.star_chart) {
+      const std::string path = web::StarChartFilePath(c.day);
+      EXPECT_TRUE(TickUntil([&] { return web_service().files().Count(web::FileHost::kCdn, path) > 0; }, 20))
+          << "the day's file asked from the CDN";
     }
     EXPECT_EQ(before + (c.asks ? 1 : 0), ListRequests());
     EXPECT_EQ(c.day, page->current_day());
+    EXPECT_EQ(c.day, Of<DuiLib::CDateTimeExUI>(page, "date")->GetSelectDate()) << "the picker shows the day";
     EXPECT_EQ(c.relation, page->relation());
     EXPECT_EQ(c.next_day_enabled, Of(page, "next_day")->IsEnabled());
   }
@@ -543,12 +571,23 @@ TEST_F(CompoundFilterPanelTest, AConfirmedSortDialogSwitchesTheCompoundSortOnAnd
   EXPECT_EQ(CodesOf(all), VisibleCodes(page));
 }
 
+// Hidden and shown again before its first list came, the page waits for that list; after it,
+// showing the page asks the shown day again.
 TEST_F(CompoundFilterPanelTest, ShowingThePageAgainReloadsTheDayAndRunsTheQuotesWhileShown) {
-  MarketLongHuBangZxsbCompoundFilterPanel* page = OpenLoaded();
+  MarketLongHuBangZxsbCompoundFilterPanel* page = Create();
   ASSERT_NE(nullptr, page);
-  EXPECT_TRUE(page->controller().started());
   auto* container = dynamic_cast<longhubang::MarketLongHuBangPanel*>(Page());
   ASSERT_NE(nullptr, container);
+  const int64_t first = page->list_request_id();
+  ASSERT_NE(0, first);
+  ASSERT_TRUE(page->all_rows().empty() && TabOf(page, "main_tab") == 1) << "the first list is still on the way";
+  container->SwitchToType(1);
+  container->SwitchToType(MarketLongHuBangZxsbCompoundFilterPanel::kSubType);
+  EXPECT_EQ(first, page->list_request_id()) << "no reload before the first load";
+  ASSERT_TRUE(TickUntil([&] { return !VisibleCodes(page).empty(); }, 20)) << "the first request is answered";
+  EXPECT_EQ(first, page->list_request_id());
+
+  EXPECT_TRUE(page->controller().started());
   const size_t before = ListRequests();
   container->SwitchToType(1);
   ASSERT_TRUE(TickUntil([&] { return !page->controller().started(); }, 20));
