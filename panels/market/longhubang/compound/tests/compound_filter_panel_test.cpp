@@ -393,6 +393,138 @@ TEST_F(CompoundFilterPanelTest, EachDayBringsItsPublishedHotConceptsByRankOnceAn
   EXPECT_EQ(first.front().sectorCode, page->hot_concepts().front().sectorCode);
 }
 
+// The block codes a star-chart text names in the block market, in file order.
+std::set<std::wstring> Market8Codes(const std::string& text) {
+  std::set<std::wstring> codes;
+  size_t at = text.find('\n');
+  while (at != std::string::npos && at + 1 < text.size()) {
+    const size_t end = text.find('\n', at + 1);
+    const std::string line = text.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
+    const size_t tab = line.find('\t');
+    if (tab != std::string::npos) {
+      const data_center::structs::StkInfo block =
+          data_center::SecurityIDToStock(static_cast<int32_t>(std::strtol(line.c_str() + tab + 1, nullptr, 10)));
+      if (block.market == 8) codes.insert(Utf8ToWide(block.code));
+    }
+    at = end;
+  }
+  return codes;
+}
+
+std::set<std::wstring> ConceptCodes(const std::vector<SectorStarItem>& items) {
+  std::set<std::wstring> codes;
+  for (const SectorStarItem& item : items) codes.insert(item.sectorCode);
+  return codes;
+}
+
+// A day's star chart comes from the CDN, or from the data server when the CDN answers 404; with
+// neither the day has no concepts. Only blocks of the block market count: a line naming a
+// security of another market with a block's code is skipped.
+TEST_F(CompoundFilterPanelTest, ADaysStarChartComesFromTheCdnOrTheDataServerWithBlocksOnly) {
+  MarketLongHuBangZxsbCompoundFilterPanel* page = OpenLoaded();
+  ASSERT_NE(nullptr, page);
+  ASSERT_TRUE(TickUntil([&] { return !page->hot_concepts().empty(); }, 20));
+  using web::FileHost;
+  using web::FileMode;
+  // The day's own text with the first line's block moved to another market, code kept.
+  auto other_market = [&](int32_t day, int market) {
+    std::string text = web::StarChartDayText(*Model(), day);
+    const size_t field = text.find('\t', text.find('\n')) + 1;
+    const size_t end = text.find('\t', field);
+    const int32_t id = static_cast<int32_t>(std::stol(text.substr(field, end - field)));
+    return text.replace(field, end - field, std::to_string(data_center::MarketBase(market) + id % 100000000));
+  };
+  const struct Case {
+    const char* what;
+    int32_t day;
+    FileMode cdn, source;
+    int moved_to_market;  // 0: the published text as it is
+    size_t cdn_fetches, source_fetches;
+    bool none;
+  } cases[] = {
+      {"from the CDN", days_[days_.size() - 2], FileMode::kGood, FileMode::kGood, 0, 1, 0, false},
+      {"a CDN 404: the data server's copy", days_[days_.size() - 3], FileMode::kNotFound, FileMode::kGood, 0, 1, 1,
+       false},
+      {"neither host has it: none", days_[days_.size() - 4], FileMode::kNotFound, FileMode::kNotFound, 0, 1, 1, true},
+      {"a block of another market is skipped", days_[days_.size() - 5], FileMode::kGood, FileMode::kGood, 1, 1, 0,
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = web::StarChartFilePath(c.day);
+    const std::string text = c.moved_to_market ? other_market(c.day, c.moved_to_market) : web::StarChartDayText(*Model(), c.day);
+    if (c.moved_to_market) web_service().files().Publish(path, text);
+    ASSERT_TRUE(web_service().files().SetMode(path, FileHost::kCdn, c.cdn));
+    ASSERT_TRUE(web_service().files().SetMode(path, FileHost::kSource, c.source));
+    bool replied = false;
+    ui_data::WebReceiverOf<ui_data::web_answers::GetFileCdnFirst> probe(ui_data::web_answers::GetFileCdnFirst{},
+                                                                        [&](bool, const auto&) { replied = true; });
+    Pick(page, c.day);
+    ASSERT_NE(0, page->star_chart_request_id());
+    probe.Expect(page->star_chart_request_id());
+    ASSERT_TRUE(TickUntil([&] { return replied; }, 20)) << "the download's answer";
+    PumpUntilIdle();
+    EXPECT_EQ(c.cdn_fetches, web_service().files().Count(FileHost::kCdn, path));
+    EXPECT_EQ(c.source_fetches, web_service().files().Count(FileHost::kSource, path));
+    const std::set<std::wstring> expected = c.none ? std::set<std::wstring>() : Market8Codes(text);
+    EXPECT_EQ(expected, ConceptCodes(page->hot_concepts()));
+    if (c.moved_to_market) {
+      EXPECT_EQ(Market8Codes(web::StarChartDayText(*Model(), c.day)).size(), expected.size() + 1)
+          << "the moved line named a block of the day";
+    }
+    if (!c.none) {
+      EXPECT_FALSE(expected.empty());
+    }
+  }
+}
+
+// A download that answers after the page went back to a day it had loaded changes nothing: the
+// shown day keeps its cached concepts, whether the late download failed or brought another
+// day's file.
+TEST_F(CompoundFilterPanelTest, ALateStarChartOfADayLeftKeepsTheShownDaysCachedConcepts) {
+  MarketLongHuBangZxsbCompoundFilterPanel* page = OpenLoaded();
+  ASSERT_NE(nullptr, page);
+  ASSERT_TRUE(TickUntil([&] { return !page->hot_concepts().empty(); }, 20));
+  const int32_t latest = page->current_day();
+  const std::set<std::wstring> cached = ConceptCodes(page->hot_concepts());
+  const struct Case {
+    const char* what;
+    int32_t left;  // the day picked and left before its file came
+    bool fails;
+  } cases[] = {
+      {"the late download failed", days_[days_.size() - 2], true},
+      {"the late download brought its day's file", days_[days_.size() - 3], false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = web::StarChartFilePath(c.left);
+    ASSERT_NE(cached, Market8Codes(web::StarChartDayText(*Model(), c.left))) << "the days have other concepts";
+    if (c.fails) {
+      ASSERT_TRUE(web_service().files().SetMode(path, web::FileHost::kCdn, web::FileMode::kNotFound));
+      ASSERT_TRUE(web_service().files().SetMode(path, web::FileHost::kSource, web::FileMode::kNotFound));
+    }
+    bool replied = false;
+    ui_data::WebReceiverOf<ui_data::web_answers::GetFileCdnFirst> probe(ui_data::web_answers::GetFileCdnFirst{},
+                                                                        [&](bool, const auto&) { replied = true; });
+    Pick(page, c.left);
+    const int64_t asked = page->star_chart_request_id();
+    ASSERT_NE(0, asked);
+    probe.Expect(asked);
+    // Back before the answer can come: the answers reach the page through its message loop.
+    Pick(page, latest);
+    EXPECT_EQ(cached, ConceptCodes(page->hot_concepts())) << "from the cache at once";
+    ASSERT_TRUE(TickUntil([&] { return replied; }, 20)) << "the late answer";
+    PumpUntilIdle();
+    EXPECT_EQ(latest, page->current_day());
+    EXPECT_EQ(cached, ConceptCodes(page->hot_concepts()));
+    ASSERT_NE(nullptr, page->hot_concept_picker());
+    std::set<std::wstring> offered;
+    for (DuiLib::COptionUI* button : page->hot_concept_picker()->ConceptButtons())
+      offered.insert(button->GetUserData().GetData());
+    EXPECT_EQ(cached, offered) << "the picker offers the shown day's concepts";
+  }
+}
+
 TEST_F(CompoundFilterPanelTest, IndustriesFromTheMenuAndTheSearchAndTheirReset) {
   MarketLongHuBangZxsbCompoundFilterPanel* page = OpenLoaded();
   ASSERT_NE(nullptr, page);
