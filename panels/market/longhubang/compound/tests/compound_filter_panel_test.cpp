@@ -25,8 +25,10 @@
 #include "testing/another_window.h"
 #include "panels/market/longhubang/tests/sub_page_test.h"
 #include "platform/gdi.h"
+#include "testing/data_files/data_file_writer.h"
 #include "testing/market/calendar.h"
 #include "testing/web_server/lhb_replies.h"
+#include "testing/web_server/market_files.h"
 #include "testing/web_server/star_chart_files.h"
 #include "ui/controls/date_time_ex_ui.h"
 #include "ui/controls/list_controls_ui.h"
@@ -1221,8 +1223,20 @@ class RecordingIndustryMenu : public seasonal::SeasonBlockMenu {
 };
 
 // The industry button opens the menu of the block files' Shenwan industries, grouped by the
-// first pinyin initial of their names; a pick filters by that industry.
+// first pinyin initial of their names, without an industry whose name has none (one planted in
+// the block file, its first character without an initial); a pick filters by that industry.
 TEST_F(CompoundFilterPanelTest, TheIndustryMenuGroupsTheShenwanIndustriesByInitialAndAPickFilters) {
+  const std::string no_initial = "\xE5\x85\x99" "行业";  // U+5159, which the pinyin tables give no initial
+  ASSERT_TRUE(PyNameMgr::GetInstance()->GetInitials(Utf8ToWide(no_initial).c_str()).empty());
+  ASSERT_FALSE(PyNameMgr::GetInstance()->GetInitials(Utf8ToWide(no_initial.substr(3)).c_str()).empty());
+  const std::string planted_code = "889901";
+  std::string blocks_file = web::BlockFileXml(*Model());
+  const size_t end = blocks_file.rfind("</SecurityBlocks>");
+  ASSERT_NE(std::string::npos, end);
+  blocks_file.insert(end, Utf8ToAnsi("<SecurityBlock BlockID=\"" + std::to_string(800000000 + std::stoi(planted_code)) +
+                                     "\" BlockName=\"" + no_initial +
+                                     "\" BlockTypeName=\"申万一级行业\"></SecurityBlock>\n"));
+  ImportDataFiles({{"sector_SecuritySample.xml.gz", qrvl_testing::data_files::Gzip(blocks_file)}});
   IndustryMenuLog menu;
   seasonal::SetSeasonBlockMenuCreator([&menu](HWND, DuiLib::CControlUI*) -> std::unique_ptr<seasonal::SeasonBlockMenu> {
     return std::make_unique<RecordingIndustryMenu>(&menu);
@@ -1235,17 +1249,20 @@ TEST_F(CompoundFilterPanelTest, TheIndustryMenuGroupsTheShenwanIndustriesByIniti
   data_center::CPTDBEngine::GetInstance()->Blocks().GetBlks("SWYJHYBK", first);
   data_center::CPTDBEngine::GetInstance()->Blocks().GetBlks("SWEJHYBK", second);
   ASSERT_FALSE(first.empty() || second.empty());
+  ASSERT_TRUE(std::any_of(first.begin(), first.end(), [&](const auto& b) { return b.code == planted_code; }))
+      << "the planted industry is in the block file";
   size_t listed = 0;
   std::string picked;
   for (const auto& entry : menu.categories) {
-    ASSERT_EQ(1u, entry.first.size());
+    ASSERT_EQ(1u, entry.first.size()) << "each group is one initial: \"" << WideToUtf8(entry.first) << "\"";
     EXPECT_TRUE(entry.first[0] >= L'A' && entry.first[0] <= L'Z') << WideToUtf8(entry.first);
     for (const auto& block : entry.second) {
       ++listed;
+      EXPECT_NE(planted_code, block.first) << "a name without an initial is left out";
       if (picked.empty()) picked = block.first;
     }
   }
-  EXPECT_EQ(first.size() + second.size(), listed) << "every seeded industry name has initials";
+  EXPECT_EQ(first.size() + second.size() - 1, listed) << "every other industry is listed";
 
   Click(page, L"hy_category_btn");
   EXPECT_EQ(1, menu.shown);
