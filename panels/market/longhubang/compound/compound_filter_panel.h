@@ -86,6 +86,8 @@ class MarketLongHuBangZxsbCompoundFilterPanel : public page_kit::KitPageWith<>,
   const ZxsbRows& shown_rows() const { return shown_rows_; }
   const ZxsbCriteriaSet& criteria() const { return criteria_; }
   int64_t list_request_id() const { return list_request_; }
+  // The selected stock's last seat request; 0 before.
+  int64_t seat_request_id() const { return seat_request_; }
   // The last star-chart download asked (no longer awaited once a cached day is shown); 0 before.
   int64_t star_chart_request_id() const { return star_chart_request_; }
   int64_t explain_request_id() const { return explain_.request_id(); }
