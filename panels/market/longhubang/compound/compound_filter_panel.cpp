@@ -372,6 +372,8 @@ void MarketLongHuBangZxsbCompoundFilterPanel::OnStockList(bool ok, const data_we
 void MarketLongHuBangZxsbCompoundFilterPanel::FetchStarChart() {
   auto cached = star_chart_cache_.find(current_day_);
   if (cached != star_chart_cache_.end() && !cached->second.empty()) {
+    // A download still on the way is of a day left: its file would be taken as this day's.
+    if (star_chart_request_) star_chart_replies_.Forget(star_chart_request_);
     hot_concepts_ = cached->second;
     ShowHotConcepts(hot_concepts_);
     return;

@@ -86,6 +86,9 @@ class MarketLongHuBangZxsbCompoundFilterPanel : public page_kit::KitPageWith<>,
   const ZxsbRows& shown_rows() const { return shown_rows_; }
   const ZxsbCriteriaSet& criteria() const { return criteria_; }
   int64_t list_request_id() const { return list_request_; }
+  // The selected stock's last seat request; 0 before.
+  int64_t seat_request_id() const { return seat_request_; }
+  // The last star-chart download asked (no longer awaited once a cached day is shown); 0 before.
   int64_t star_chart_request_id() const { return star_chart_request_; }
   int64_t explain_request_id() const { return explain_.request_id(); }
   // The hot concepts of the shown day, by rank, as the picker gets them.
@@ -117,7 +120,8 @@ class MarketLongHuBangZxsbCompoundFilterPanel : public page_kit::KitPageWith<>,
   bool OnCreated() override;
   void RequestList();
   void OnStockList(bool ok, const data_web_signal::GetLhbLastestOnListStockRsp& reply);
-  // The day's concepts from the cache when it holds some, else asked from the CDN.
+  // The day's concepts from the cache when it holds some (a download still on the way is then
+  // dropped), else asked from the CDN.
   void FetchStarChart();
   void OnStarChartFile(bool ok, const data_web_signal::HttpRequestFileCDNFirstRsp& reply);
   // Hands |items| to the hot-concept picker, made on first use.

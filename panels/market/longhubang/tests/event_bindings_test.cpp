@@ -9,11 +9,15 @@
 #include <vector>
 
 #include "base/text/encoding.h"
+#include "panels/market/longhubang/compound/compound_filter_panel.h"
+#include "panels/market/longhubang/compound/seat_popup.h"
 #include "panels/market/longhubang/compound/zxsb_filter_frame.h"
 #include "panels/market/longhubang/longhubang_panel.h"
 #include "panels/market/longhubang/tests/sub_page_test.h"
 #include "panels/market/longhubang/xwjj_panel.h"
 #include "panels/market/longhubang/yztp_panel.h"
+#include "testing/market/calendar.h"
+#include "ui/controls/date_time_ex_ui.h"
 #include "ui/grid/controls/grid_ctrl_ui.h"
 
 namespace longhubang {
@@ -30,18 +34,36 @@ class EventBindingsTest : public longhubang_test::SubPageTest<MarketLongHuBangXw
 };
 
 TEST_F(EventBindingsTest, EachNotificationReachesItsHandler) {
+  const std::vector<int32_t> days = qrvl_testing::market::TradingDaysEndingAt(Model()->trade_date(), 5);
+  DuiLib::SetTradeDaysProvider([days] { return days; });
+  int sort_dialogs = 0, seat_popups = 0;
+  SetSortDialogRunner([&](ZxsbFilterFrame&) { ++sort_dialogs; });
+  SetSeatPopupRunner([&](LongHuBangPopFrame&) { ++seat_popups; });
+  const std::shared_ptr<void> restore(nullptr, [](void*) {
+    DuiLib::SetTradeDaysProvider({});
+    SetSortDialogRunner(nullptr);
+    SetSeatPopupRunner(nullptr);
+  });
   auto* container = dynamic_cast<MarketLongHuBangPanel*>(OpenPage(MarketLongHuBangPanel::kType));
   ASSERT_NE(nullptr, container);
+  container->SwitchToType(MarketLongHuBangZxsbCompoundFilterPanel::kSubType);
+  auto* zxsb = dynamic_cast<MarketLongHuBangZxsbCompoundFilterPanel*>(
+      container->GetPanelByType(MarketLongHuBangZxsbCompoundFilterPanel::kSubType));
+  ASSERT_NE(nullptr, zxsb);
   container->SwitchToType(MarketLongHuBangYztpPanel::kSubType);
   auto* yztp = dynamic_cast<MarketLongHuBangYztpPanel*>(container->GetPanelByType(MarketLongHuBangYztpPanel::kSubType));
   container->SwitchToType(MarketLongHuBangXwjjPanel::kSubType);
   auto* xwjj = dynamic_cast<MarketLongHuBangXwjjPanel*>(container->GetPanelByType(MarketLongHuBangXwjjPanel::kSubType));
   ASSERT_NE(nullptr, xwjj);
+  // The compound-filter page's rows come first, while it is shown: its controls' visibility reads.
+  container->SwitchToType(MarketLongHuBangZxsbCompoundFilterPanel::kSubType);
   ASSERT_NE(nullptr, yztp);
   const auto idle = [&] {
     return xwjj->list_request_id() != 0 && !xwjj->pending() && !yztp->stocks().empty() &&
            dynamic_cast<DuiLib::CTabLayoutUI*>(yztp->ControlOfRole("stock_tab"))->GetCurSel() !=
-               MarketLongHuBangYztpPanel::kLoadingPage;
+               MarketLongHuBangYztpPanel::kLoadingPage &&
+           !zxsb->all_rows().empty() &&
+           dynamic_cast<DuiLib::CTabLayoutUI*>(zxsb->ControlOfRole("main_tab"))->GetCurSel() != 1;
   };
   ASSERT_TRUE(TickUntil(idle, 20));
   auto* description = yztp->ControlOfRole("description");
@@ -57,7 +79,15 @@ TEST_F(EventBindingsTest, EachNotificationReachesItsHandler) {
     bool followed_only;
     std::wstring description;
     size_t stock_asks;
+    // The compound-filter page's.
+    int32_t day;
+    int64_t day_list_request;
+    bool money_flow_on, compound_layout_shown, search_tip_shown;
+    std::wstring industry_button;
+    int64_t seat_request;
+    int sort_dialogs, seat_popups;
   };
+  const auto shown = [&](const char* role) { return zxsb->ControlOfRole(role)->IsVisible(); };
   const auto now = [&] {
     return State{ShownType(container),
                  xwjj->list_request_id(),
@@ -66,11 +96,22 @@ TEST_F(EventBindingsTest, EachNotificationReachesItsHandler) {
                  grid->GetDataModel() ? grid->GetDataModel()->GetRowCount() : -1,
                  yztp->followed_only(),
                  description->GetText().GetData(),
-                 web_service().RequestsFor("IDR_URL_CAP_STOCK_LIST").size()};
+                 web_service().RequestsFor("IDR_URL_CAP_STOCK_LIST").size(),
+                 zxsb->current_day(),
+                 zxsb->list_request_id(),
+                 zxsb->criteria().IsOn(criterion::kMoneyBoth),
+                 shown("compound_layout"),
+                 shown("search_tip"),
+                 zxsb->ControlOfRole("industry_btn")->GetText().GetData(),
+                 zxsb->seat_request_id(),
+                 sort_dialogs,
+                 seat_popups};
   };
   DuiLib::CControlUI* const kContainer = container;
   DuiLib::CControlUI* const kBranches = xwjj;
   DuiLib::CControlUI* const kSeats = yztp;
+  DuiLib::CControlUI* const kCompound = zxsb;
+  const int32_t earlier = days[days.size() - 3];
   const struct {
     const char* what;
     DuiLib::CControlUI* page;
@@ -79,6 +120,49 @@ TEST_F(EventBindingsTest, EachNotificationReachesItsHandler) {
     std::function<void()> before;
     std::function<bool(const State& before, const State& after)> reached;
   } kRows[] = {
+      {"compound filter: an option switches its criterion", kCompound, DUI_MSGTYPE_SELECTCHANGED, L"op_zjsx",
+       [&] {
+         auto* option = zxsb->GetManager()->FindSubControlByName(zxsb, L"op_zjsx");
+         static_cast<DuiLib::COptionUI*>(option)->Selected(true, false);  // without its report
+       },
+       [](const State& b, const State& a) { return !b.money_flow_on && a.money_flow_on; }},
+      {"compound filter: reset-all switches the criteria off", kCompound, DUI_MSGTYPE_CLICK, L"zxsb_reset_filter_btn",
+       nullptr, [](const State& b, const State& a) { return b.money_flow_on && !a.money_flow_on; }},
+      {"compound filter: the picker's day loads that day", kCompound, DuiLib::CDateTimeExUI::kSetTimeNotify,
+       L"select_datetime",
+       [&] {
+         auto* picker = static_cast<DuiLib::CDateTimeExUI*>(zxsb->ControlOfRole("date"));
+         picker->selectedDate = SYSTEMTIME{};
+         picker->selectedDate.wYear = static_cast<WORD>(earlier / 10000);
+         picker->selectedDate.wMonth = static_cast<WORD>(earlier / 100 % 100);
+         picker->selectedDate.wDay = static_cast<WORD>(earlier % 100);
+         picker->UpdateDateText();
+       },
+       [&](const State& b, const State& a) { return a.day == earlier && a.day_list_request != b.day_list_request; }},
+      {"compound filter: retry asks the day again", kCompound, DUI_MSGTYPE_CLICK, L"retry_load", nullptr,
+       [](const State& b, const State& a) { return a.day == b.day && a.day_list_request != b.day_list_request; }},
+      {"compound filter: a row selected asks its seats", kCompound, DUI_MSGTYPE_ITEMSELECT, L"list_zxsb_stock", nullptr,
+       [](const State& b, const State& a) { return a.seat_request != b.seat_request; }},
+      {"compound filter: the industry button hides the search tip", kCompound, DUI_MSGTYPE_CLICK, L"hy_category_btn",
+       [&] { zxsb->ControlOfRole("search_tip")->SetVisible(true); },
+       [](const State& b, const State& a) { return b.search_tip_shown && !a.search_tip_shown; }},
+      {"compound filter: the search button with no industry's name shows the tip", kCompound, DUI_MSGTYPE_CLICK,
+       L"zxsb_search_btn", [&] { zxsb->ControlOfRole("search_edit")->SetText(L"无此行业"); },
+       [](const State& b, const State& a) { return !b.search_tip_shown && a.search_tip_shown; }},
+      {"compound filter: a text change hides the search tip", kCompound, DUI_MSGTYPE_TEXTCHANGED, L"zxsb_search_edit",
+       nullptr, [](const State& b, const State& a) { return b.search_tip_shown && !a.search_tip_shown; }},
+      {"compound filter: the industry reset names no industry", kCompound, DUI_MSGTYPE_CLICK, L"zxsb_reset_btn",
+       [&] { zxsb->ControlOfRole("industry_btn")->SetText(L"银行"); },
+       [](const State&, const State& a) { return a.industry_button == L"行业名称"; }},
+      {"compound filter: the compound button opens the sort dialog", kCompound, DUI_MSGTYPE_CLICK,
+       L"zxsb_compound_filter_btn", nullptr,
+       [](const State& b, const State& a) { return a.sort_dialogs == b.sort_dialogs + 1; }},
+      {"compound filter: the compound cancel hides its layout", kCompound, DUI_MSGTYPE_CLICK,
+       L"compound_filter_cancel_btn", [&] { zxsb->ControlOfRole("compound_layout")->SetVisible(true); },
+       [](const State& b, const State& a) { return b.compound_layout_shown && !a.compound_layout_shown; }},
+      {"compound filter: the zoom button shows the seats' pop-up", kCompound, DUI_MSGTYPE_CLICK,
+       L"lhb_zxsb_sub_ZoomIn_btn", nullptr,
+       [](const State& b, const State& a) { return a.seat_popups == b.seat_popups + 1; }},
       {"container: the latest-list option shows sub-page 1", kContainer, DUI_MSGTYPE_SELECTCHANGED, L"opzxsbfilter",
        nullptr, [](const State&, const State& a) { return a.shown == 1; }},
       {"container: the branch option shows sub-page 3", kContainer, DUI_MSGTYPE_SELECTCHANGED, L"opxwjj", nullptr,

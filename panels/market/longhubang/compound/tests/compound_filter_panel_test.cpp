@@ -25,8 +25,10 @@
 #include "testing/another_window.h"
 #include "panels/market/longhubang/tests/sub_page_test.h"
 #include "platform/gdi.h"
+#include "testing/data_files/data_file_writer.h"
 #include "testing/market/calendar.h"
 #include "testing/web_server/lhb_replies.h"
+#include "testing/web_server/market_files.h"
 #include "testing/web_server/star_chart_files.h"
 #include "ui/controls/date_time_ex_ui.h"
 #include "ui/controls/list_controls_ui.h"
@@ -188,35 +190,63 @@ TEST_F(CompoundFilterPanelTest, TheChartFollowsTheSelectedRowsSecurity) {
   EXPECT_EQ(shown.front(), ChartCode(page)) << "was " << before;
 }
 
+// A day comes from the picker, or from a list reply whose first item carries another date: the
+// picker then moves to that date without asking its list again. A new day asks its list and its
+// star chart; the latest day's concepts come back from the cache.
 TEST_F(CompoundFilterPanelTest, PickedDaysAskTheirListAndSetTheNextDayOption) {
   MarketLongHuBangZxsbCompoundFilterPanel* page = OpenLoaded();
   ASSERT_NE(nullptr, page);
-  const int32_t latest = days_.back(), second = days_[days_.size() - 2], earlier = days_[days_.size() - 4];
+  ASSERT_TRUE(TickUntil([&] { return !page->hot_concepts().empty(); }, 20)) << "the latest day's concepts, cached";
+  const int32_t latest = days_.back(), second = days_[days_.size() - 2], earlier = days_[days_.size() - 4],
+                replied = days_[days_.size() - 3];
   struct Case {
     const char* what;
     int32_t day;
-    bool asks;
+    bool by_reply;  // the day is the first item's date of a reply to the shown day's request
+    bool asks;      // a list request for the day
+    bool star_chart;  // a star-chart request for the day
     DateRelation relation;
     bool next_day_enabled;
   } cases[] = {
-      {"the shown day picked again sends nothing", latest, false, DateRelation::kLater, false},
-      {"the day before the latest enables the next-day option", second, true, DateRelation::kSecondLatest, true},
-      {"an earlier day keeps it enabled", earlier, true, DateRelation::kEarlier, true},
-      {"back to the latest day disables it", latest, true, DateRelation::kLater, false},
+      {"the shown day picked again sends nothing", latest, false, false, false, DateRelation::kLater, false},
+      {"the day before the latest enables the next-day option", second, false, true, true, DateRelation::kSecondLatest,
+       true},
+      {"an earlier day keeps it enabled", earlier, false, true, true, DateRelation::kEarlier, true},
+      {"a reply dated another day moves the picker there without asking again", replied, true, false, true,
+       DateRelation::kEarlier, true},
+      {"back to the latest day disables it", latest, false, true, false, DateRelation::kLater, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const size_t before = ListRequests();
-    Pick(page, c.day);
+    const int64_t list_id = page->list_request_id(), star_chart_id = page->star_chart_request_id();
+    if (c.by_reply) {
+      longhubang::ZxsbRows rows = page->all_rows();
+      ASSERT_FALSE(rows.empty());
+      for (auto& row : rows) row.tradeDate = c.day;
+      SendList(list_id, 1, rows);
+      EXPECT_EQ(CodesOf(rows), VisibleCodes(page));
+    } else {
+      Pick(page, c.day);
+    }
     if (c.asks) {
       ASSERT_TRUE(TickUntil([&] { return ListRequests() > before; }, 20));
       EXPECT_NE(std::string::npos, web_service().RequestsFor("IDR_URL_GET_LHB_ZXSB_STOCK").back().target.find(
                                        "tradedate=" + std::to_string(c.day)));
       ASSERT_TRUE(TickUntil([&] { return TabOf(page, "main_tab") == 0 && !page->all_rows().empty() &&
                                          page->all_rows().front().tradeDate == c.day; }, 20));
+    } else {
+      EXPECT_EQ(list_id, page->list_request_id()) << "no list request";
+    }
+    EXPECT_EQ(c.star_chart, page->star_chart_request_id() != star_chart_id && page->star_chart_request_id() != 0);
+    if (c.star_chart) {
+      const std::string path = web::StarChartFilePath(c.day);
+      EXPECT_TRUE(TickUntil([&] { return web_service().files().Count(web::FileHost::kCdn, path) > 0; }, 20))
+          << "the day's file asked from the CDN";
     }
     EXPECT_EQ(before + (c.asks ? 1 : 0), ListRequests());
     EXPECT_EQ(c.day, page->current_day());
+    EXPECT_EQ(c.day, Of<DuiLib::CDateTimeExUI>(page, "date")->GetSelectDate()) << "the picker shows the day";
     EXPECT_EQ(c.relation, page->relation());
     EXPECT_EQ(c.next_day_enabled, Of(page, "next_day")->IsEnabled());
   }
@@ -363,6 +393,138 @@ TEST_F(CompoundFilterPanelTest, EachDayBringsItsPublishedHotConceptsByRankOnceAn
   EXPECT_EQ(asked, page->star_chart_request_id());
   ASSERT_EQ(first.size(), page->hot_concepts().size());
   EXPECT_EQ(first.front().sectorCode, page->hot_concepts().front().sectorCode);
+}
+
+// The block codes a star-chart text names in the block market, in file order.
+std::set<std::wstring> Market8Codes(const std::string& text) {
+  std::set<std::wstring> codes;
+  size_t at = text.find('\n');
+  while (at != std::string::npos && at + 1 < text.size()) {
+    const size_t end = text.find('\n', at + 1);
+    const std::string line = text.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
+    const size_t tab = line.find('\t');
+    if (tab != std::string::npos) {
+      const data_center::structs::StkInfo block =
+          data_center::SecurityIDToStock(static_cast<int32_t>(std::strtol(line.c_str() + tab + 1, nullptr, 10)));
+      if (block.market == 8) codes.insert(Utf8ToWide(block.code));
+    }
+    at = end;
+  }
+  return codes;
+}
+
+std::set<std::wstring> ConceptCodes(const std::vector<SectorStarItem>& items) {
+  std::set<std::wstring> codes;
+  for (const SectorStarItem& item : items) codes.insert(item.sectorCode);
+  return codes;
+}
+
+// A day's star chart comes from the CDN, or from the data server when the CDN answers 404; with
+// neither the day has no concepts. Only blocks of the block market count: a line naming a
+// security of another market with a block's code is skipped.
+TEST_F(CompoundFilterPanelTest, ADaysStarChartComesFromTheCdnOrTheDataServerWithBlocksOnly) {
+  MarketLongHuBangZxsbCompoundFilterPanel* page = OpenLoaded();
+  ASSERT_NE(nullptr, page);
+  ASSERT_TRUE(TickUntil([&] { return !page->hot_concepts().empty(); }, 20));
+  using web::FileHost;
+  using web::FileMode;
+  // The day's own text with the first line's block moved to another market, code kept.
+  auto other_market = [&](int32_t day, int market) {
+    std::string text = web::StarChartDayText(*Model(), day);
+    const size_t field = text.find('\t', text.find('\n')) + 1;
+    const size_t end = text.find('\t', field);
+    const int32_t id = static_cast<int32_t>(std::stol(text.substr(field, end - field)));
+    return text.replace(field, end - field, std::to_string(data_center::MarketBase(market) + id % 100000000));
+  };
+  const struct Case {
+    const char* what;
+    int32_t day;
+    FileMode cdn, source;
+    int moved_to_market;  // 0: the published text as it is
+    size_t cdn_fetches, source_fetches;
+    bool none;
+  } cases[] = {
+      {"from the CDN", days_[days_.size() - 2], FileMode::kGood, FileMode::kGood, 0, 1, 0, false},
+      {"a CDN 404: the data server's copy", days_[days_.size() - 3], FileMode::kNotFound, FileMode::kGood, 0, 1, 1,
+       false},
+      {"neither host has it: none", days_[days_.size() - 4], FileMode::kNotFound, FileMode::kNotFound, 0, 1, 1, true},
+      {"a block of another market is skipped", days_[days_.size() - 5], FileMode::kGood, FileMode::kGood, 1, 1, 0,
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = web::StarChartFilePath(c.day);
+    const std::string text = c.moved_to_market ? other_market(c.day, c.moved_to_market) : web::StarChartDayText(*Model(), c.day);
+    if (c.moved_to_market) web_service().files().Publish(path, text);
+    ASSERT_TRUE(web_service().files().SetMode(path, FileHost::kCdn, c.cdn));
+    ASSERT_TRUE(web_service().files().SetMode(path, FileHost::kSource, c.source));
+    bool replied = false;
+    ui_data::WebReceiverOf<ui_data::web_answers::GetFileCdnFirst> probe(ui_data::web_answers::GetFileCdnFirst{},
+                                                                        [&](bool, const auto&) { replied = true; });
+    Pick(page, c.day);
+    ASSERT_NE(0, page->star_chart_request_id());
+    probe.Expect(page->star_chart_request_id());
+    ASSERT_TRUE(TickUntil([&] { return replied; }, 20)) << "the download's answer";
+    PumpUntilIdle();
+    EXPECT_EQ(c.cdn_fetches, web_service().files().Count(FileHost::kCdn, path));
+    EXPECT_EQ(c.source_fetches, web_service().files().Count(FileHost::kSource, path));
+    const std::set<std::wstring> expected = c.none ? std::set<std::wstring>() : Market8Codes(text);
+    EXPECT_EQ(expected, ConceptCodes(page->hot_concepts()));
+    if (c.moved_to_market) {
+      EXPECT_EQ(Market8Codes(web::StarChartDayText(*Model(), c.day)).size(), expected.size() + 1)
+          << "the moved line named a block of the day";
+    }
+    if (!c.none) {
+      EXPECT_FALSE(expected.empty());
+    }
+  }
+}
+
+// A download that answers after the page went back to a day it had loaded changes nothing: the
+// shown day keeps its cached concepts, whether the late download failed or brought another
+// day's file.
+TEST_F(CompoundFilterPanelTest, ALateStarChartOfADayLeftKeepsTheShownDaysCachedConcepts) {
+  MarketLongHuBangZxsbCompoundFilterPanel* page = OpenLoaded();
+  ASSERT_NE(nullptr, page);
+  ASSERT_TRUE(TickUntil([&] { return !page->hot_concepts().empty(); }, 20));
+  const int32_t latest = page->current_day();
+  const std::set<std::wstring> cached = ConceptCodes(page->hot_concepts());
+  const struct Case {
+    const char* what;
+    int32_t left;  // the day picked and left before its file came
+    bool fails;
+  } cases[] = {
+      {"the late download failed", days_[days_.size() - 2], true},
+      {"the late download brought its day's file", days_[days_.size() - 3], false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = web::StarChartFilePath(c.left);
+    ASSERT_NE(cached, Market8Codes(web::StarChartDayText(*Model(), c.left))) << "the days have other concepts";
+    if (c.fails) {
+      ASSERT_TRUE(web_service().files().SetMode(path, web::FileHost::kCdn, web::FileMode::kNotFound));
+      ASSERT_TRUE(web_service().files().SetMode(path, web::FileHost::kSource, web::FileMode::kNotFound));
+    }
+    bool replied = false;
+    ui_data::WebReceiverOf<ui_data::web_answers::GetFileCdnFirst> probe(ui_data::web_answers::GetFileCdnFirst{},
+                                                                        [&](bool, const auto&) { replied = true; });
+    Pick(page, c.left);
+    const int64_t asked = page->star_chart_request_id();
+    ASSERT_NE(0, asked);
+    probe.Expect(asked);
+    // Back before the answer can come: the answers reach the page through its message loop.
+    Pick(page, latest);
+    EXPECT_EQ(cached, ConceptCodes(page->hot_concepts())) << "from the cache at once";
+    ASSERT_TRUE(TickUntil([&] { return replied; }, 20)) << "the late answer";
+    PumpUntilIdle();
+    EXPECT_EQ(latest, page->current_day());
+    EXPECT_EQ(cached, ConceptCodes(page->hot_concepts()));
+    ASSERT_NE(nullptr, page->hot_concept_picker());
+    std::set<std::wstring> offered;
+    for (DuiLib::COptionUI* button : page->hot_concept_picker()->ConceptButtons())
+      offered.insert(button->GetUserData().GetData());
+    EXPECT_EQ(cached, offered) << "the picker offers the shown day's concepts";
+  }
 }
 
 TEST_F(CompoundFilterPanelTest, IndustriesFromTheMenuAndTheSearchAndTheirReset) {
@@ -543,12 +705,23 @@ TEST_F(CompoundFilterPanelTest, AConfirmedSortDialogSwitchesTheCompoundSortOnAnd
   EXPECT_EQ(CodesOf(all), VisibleCodes(page));
 }
 
+// Hidden and shown again before its first list came, the page waits for that list; after it,
+// showing the page asks the shown day again.
 TEST_F(CompoundFilterPanelTest, ShowingThePageAgainReloadsTheDayAndRunsTheQuotesWhileShown) {
-  MarketLongHuBangZxsbCompoundFilterPanel* page = OpenLoaded();
+  MarketLongHuBangZxsbCompoundFilterPanel* page = Create();
   ASSERT_NE(nullptr, page);
-  EXPECT_TRUE(page->controller().started());
   auto* container = dynamic_cast<longhubang::MarketLongHuBangPanel*>(Page());
   ASSERT_NE(nullptr, container);
+  const int64_t first = page->list_request_id();
+  ASSERT_NE(0, first);
+  ASSERT_TRUE(page->all_rows().empty() && TabOf(page, "main_tab") == 1) << "the first list is still on the way";
+  container->SwitchToType(1);
+  container->SwitchToType(MarketLongHuBangZxsbCompoundFilterPanel::kSubType);
+  EXPECT_EQ(first, page->list_request_id()) << "no reload before the first load";
+  ASSERT_TRUE(TickUntil([&] { return !VisibleCodes(page).empty(); }, 20)) << "the first request is answered";
+  EXPECT_EQ(first, page->list_request_id());
+
+  EXPECT_TRUE(page->controller().started());
   const size_t before = ListRequests();
   container->SwitchToType(1);
   ASSERT_TRUE(TickUntil([&] { return !page->controller().started(); }, 20));
@@ -1050,8 +1223,20 @@ class RecordingIndustryMenu : public seasonal::SeasonBlockMenu {
 };
 
 // The industry button opens the menu of the block files' Shenwan industries, grouped by the
-// first pinyin initial of their names; a pick filters by that industry.
+// first pinyin initial of their names, without an industry whose name has none (one planted in
+// the block file, its first character without an initial); a pick filters by that industry.
 TEST_F(CompoundFilterPanelTest, TheIndustryMenuGroupsTheShenwanIndustriesByInitialAndAPickFilters) {
+  const std::string no_initial = "\xE5\x85\x99" "行业";  // U+5159, which the pinyin tables give no initial
+  ASSERT_TRUE(PyNameMgr::GetInstance()->GetInitials(Utf8ToWide(no_initial).c_str()).empty());
+  ASSERT_FALSE(PyNameMgr::GetInstance()->GetInitials(Utf8ToWide(no_initial.substr(3)).c_str()).empty());
+  const std::string planted_code = "889901";
+  std::string blocks_file = web::BlockFileXml(*Model());
+  const size_t end = blocks_file.rfind("</SecurityBlocks>");
+  ASSERT_NE(std::string::npos, end);
+  blocks_file.insert(end, Utf8ToAnsi("<SecurityBlock BlockID=\"" + std::to_string(800000000 + std::stoi(planted_code)) +
+                                     "\" BlockName=\"" + no_initial +
+                                     "\" BlockTypeName=\"申万一级行业\"></SecurityBlock>\n"));
+  ImportDataFiles({{"sector_SecuritySample.xml.gz", qrvl_testing::data_files::Gzip(blocks_file)}});
   IndustryMenuLog menu;
   seasonal::SetSeasonBlockMenuCreator([&menu](HWND, DuiLib::CControlUI*) -> std::unique_ptr<seasonal::SeasonBlockMenu> {
     return std::make_unique<RecordingIndustryMenu>(&menu);
@@ -1064,17 +1249,20 @@ TEST_F(CompoundFilterPanelTest, TheIndustryMenuGroupsTheShenwanIndustriesByIniti
   data_center::CPTDBEngine::GetInstance()->Blocks().GetBlks("SWYJHYBK", first);
   data_center::CPTDBEngine::GetInstance()->Blocks().GetBlks("SWEJHYBK", second);
   ASSERT_FALSE(first.empty() || second.empty());
+  ASSERT_TRUE(std::any_of(first.begin(), first.end(), [&](const auto& b) { return b.code == planted_code; }))
+      << "the planted industry is in the block file";
   size_t listed = 0;
   std::string picked;
   for (const auto& entry : menu.categories) {
-    ASSERT_EQ(1u, entry.first.size());
+    ASSERT_EQ(1u, entry.first.size()) << "each group is one initial: \"" << WideToUtf8(entry.first) << "\"";
     EXPECT_TRUE(entry.first[0] >= L'A' && entry.first[0] <= L'Z') << WideToUtf8(entry.first);
     for (const auto& block : entry.second) {
       ++listed;
+      EXPECT_NE(planted_code, block.first) << "a name without an initial is left out";
       if (picked.empty()) picked = block.first;
     }
   }
-  EXPECT_EQ(first.size() + second.size(), listed) << "every seeded industry name has initials";
+  EXPECT_EQ(first.size() + second.size() - 1, listed) << "every other industry is listed";
 
   Click(page, L"hy_category_btn");
   EXPECT_EQ(1, menu.shown);

@@ -146,6 +146,12 @@ TEST_F(PopupWindowRmgnTest, PressesOnConceptsAddAndRemoveWholeNames) {
 }
 
 TEST_F(PopupWindowRmgnTest, RankingsPickTheTwoLeadingConceptsOfEach) {
+  // Nine concepts, each ranking led by three of its own (limit c0-c2, hot c3-c5, main c6-c8) and
+  // the rest at 0: a third pick of a ranking would be a concept no other ranking leads.
+  std::vector<HotConceptRecord> nine;
+  for (int i = 0; i < 9; ++i)
+    nine.push_back({L"88020" + std::to_wstring(i), L"c" + std::to_wstring(i), i >= 3 && i < 6 ? 12 - i : 0,
+                    i < 3 ? 9 - i : 0, i >= 6 ? 15 - i : 0});
   const struct {
     const char* what;
     std::vector<HotConceptRecord> concepts;
@@ -161,6 +167,10 @@ TEST_F(PopupWindowRmgnTest, RankingsPickTheTwoLeadingConceptsOfEach) {
        L"AI/AI芯片/光伏", {"880001", "880002", "880004"}},
       {"all three", Concepts(), {L"op_limit", L"op_hot", L"op_main"}, {},
        L"AI/AI芯片/机AI/光伏/储能", {"880001", "880002", "880003", "880004", "880005"}},
+      {"two rankings choose four at most", nine, {L"op_limit", L"op_hot"}, {}, L"c0/c1/c3/c4",
+       {"880200", "880201", "880203", "880204"}},
+      {"three rankings choose six at most", nine, {L"op_limit", L"op_hot", L"op_main"}, {}, L"c0/c1/c3/c4/c6/c7",
+       {"880200", "880201", "880203", "880204", "880206", "880207"}},
       {"one ranking off leaves the other's picks", Concepts(), {L"op_limit", L"op_main"}, {L"op_limit"},
        L"机AI/储能", {"880003", "880005"}},
       {"the last ranking off shows the placeholder", Concepts(), {L"op_hot"}, {L"op_hot"}, L"请选择热门概念",
@@ -178,7 +188,7 @@ TEST_F(PopupWindowRmgnTest, RankingsPickTheTwoLeadingConceptsOfEach) {
     EXPECT_EQ(c.codes, codes_);
     EXPECT_FALSE(Option(L"op_select_all")->IsSelected());
   }
-  // At most four with two rankings and six with three, over distinct leaders.
+  // Two rankings whose leaders differ choose all four leaders, three all six.
   std::vector<HotConceptRecord> many;
   for (int i = 0; i < 8; ++i)
     many.push_back({L"88010" + std::to_wstring(i), L"c" + std::to_wstring(i), i == 0 || i == 1 ? 9 : 0,
