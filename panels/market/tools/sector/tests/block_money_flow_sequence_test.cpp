@@ -4,8 +4,10 @@
 // request is out, a later page's short day list and the reset's order.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/text/encoding.h"
@@ -210,6 +212,13 @@ TEST_F(BlockMoneyFlowSequenceTest, ResetRunsEachSelectionsStepInOrder) {
   const size_t mode = at(L"selectchanged:op_real_time", 1);
   ASSERT_LT(mode, seen.size());
   EXPECT_LT(at(L"itemselect:swej_block_money_netflow_rank_list", mode + 1), seen.size());
+  // The period step's request reaches the server from the web client's thread, maybe after the
+  // click returned: waited for without running the page's loop, whose next tasks would take the
+  // reply before the calls below are read.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (Sent(kBlocksKey) < blocks + 1 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
   EXPECT_EQ(blocks + 1, Sent(kBlocksKey));
   // The mode switch subscribes before the level is reset; the reset's own subscription comes
   // after the label was cleared.
