@@ -13,10 +13,17 @@ constexpr size_t kBatch = 100;
 
 std::atomic<bool> g_on{false};
 
+// A security's quotes not yet shown: the oldest one's arrival and the newest one's.
+struct Waiting {
+  ProbeClock::time_point oldest;
+  ProbeClock::time_point newest;
+};
+
 struct Probe {
   std::mutex mu;
   std::string path;
-  std::unordered_map<std::string, ProbeClock::time_point> arrived;  // oldest quote not yet shown
+  std::unordered_map<std::string, Waiting> arrived;
+  std::vector<std::pair<std::string, ProbeClock::time_point>> hidden;  // painted off screen
   std::vector<ProbeClock::time_point> shown;                        // shown, not yet presented
   std::vector<int64_t> samples;
   size_t written = 0;
@@ -56,6 +63,7 @@ void DisableTickProbe() {
   g_on.store(false, std::memory_order_relaxed);
   p.path.clear();
   p.arrived.clear();
+  p.hidden.clear();
   p.shown.clear();
   p.samples.clear();
   p.written = 0;
@@ -77,7 +85,8 @@ void Arrived(int32_t market, const std::string& code) {
   if (!TickProbeEnabled() || !t_in_frame) return;
   Probe& p = probe();
   std::lock_guard<std::mutex> lock(p.mu);
-  p.arrived.emplace(KeyOf(market, code), t_frame_arrived);  // an older unshown quote stays
+  auto [it, fresh] = p.arrived.emplace(KeyOf(market, code), Waiting{t_frame_arrived, t_frame_arrived});
+  if (!fresh) it->second.newest = t_frame_arrived;  // an older unshown quote stays the oldest
 }
 
 void Shown(int32_t market, const std::string& code) {
@@ -86,8 +95,15 @@ void Shown(int32_t market, const std::string& code) {
   std::lock_guard<std::mutex> lock(p.mu);
   auto it = p.arrived.find(KeyOf(market, code));
   if (it == p.arrived.end()) return;
-  p.shown.push_back(it->second);
+  p.shown.push_back(it->second.oldest);
   p.arrived.erase(it);
+}
+
+void Hidden(int32_t market, const std::string& code, ProbeClock::time_point taken) {
+  if (!TickProbeEnabled()) return;
+  Probe& p = probe();
+  std::lock_guard<std::mutex> lock(p.mu);
+  p.hidden.emplace_back(KeyOf(market, code), taken);
 }
 
 void Presented() {
@@ -98,6 +114,16 @@ void Presented() {
   for (const ProbeClock::time_point& t : p.shown)
     p.samples.push_back(std::chrono::duration_cast<std::chrono::microseconds>(now - t).count());
   p.shown.clear();
+  for (const auto& [key, taken] : p.hidden) {
+    auto it = p.arrived.find(key);
+    if (it == p.arrived.end() || it->second.oldest > taken) continue;  // shown, or arrived later
+    if (it->second.newest > taken) {
+      it->second.oldest = it->second.newest;
+    } else {
+      p.arrived.erase(it);
+    }
+  }
+  p.hidden.clear();
   WriteBatch(p);
 }
 
