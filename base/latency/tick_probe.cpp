@@ -81,6 +81,10 @@ FrameScope::~FrameScope() {
   t_frame_arrived = previous_;
 }
 
+OutsideFrame::OutsideFrame() : active_(t_in_frame) { t_in_frame = false; }
+
+OutsideFrame::~OutsideFrame() { t_in_frame = active_; }
+
 void Arrived(int32_t market, const std::string& code) {
   if (!TickProbeEnabled() || !t_in_frame) return;
   Probe& p = probe();

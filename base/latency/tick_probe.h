@@ -44,6 +44,19 @@ class FrameScope {
   ProbeClock::time_point previous_;
 };
 
+// No frame on this thread while it lives (the frame's stamps are the caller's to make): for a
+// merge that writes securities the frame did not change.
+class OutsideFrame {
+ public:
+  OutsideFrame();
+  ~OutsideFrame();
+  OutsideFrame(const OutsideFrame&) = delete;
+  OutsideFrame& operator=(const OutsideFrame&) = delete;
+
+ private:
+  bool active_;
+};
+
 // The security's quote came with the frame of this thread's FrameScope (nothing without one).
 void Arrived(int32_t market, const std::string& code);
 // The security's cell or label took the text of its latest quote.
