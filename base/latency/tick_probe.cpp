@@ -26,6 +26,7 @@ struct Probe {
   std::vector<std::pair<std::string, ProbeClock::time_point>> hidden;  // painted off screen
   std::vector<ProbeClock::time_point> shown;                        // shown, not yet presented
   std::vector<int64_t> samples;
+  std::vector<ProbeClock::time_point> presented;  // each sample's present
   size_t written = 0;
 };
 
@@ -42,7 +43,10 @@ std::string KeyOf(int32_t market, const std::string& code) { return std::to_stri
 void WriteBatch(Probe& p) {
   if (p.path.empty() || p.samples.size() - p.written < kBatch) return;
   if (std::FILE* f = std::fopen(p.path.c_str(), "a")) {
-    for (size_t i = p.written; i < p.samples.size(); ++i) std::fprintf(f, "%lld\n", static_cast<long long>(p.samples[i]));
+    for (size_t i = p.written; i < p.samples.size(); ++i) {
+      const auto at = std::chrono::duration_cast<std::chrono::microseconds>(p.presented[i].time_since_epoch());
+      std::fprintf(f, "%lld %lld\n", static_cast<long long>(p.samples[i]), static_cast<long long>(at.count()));
+    }
     std::fclose(f);
   }
   p.written = p.samples.size();
@@ -66,6 +70,7 @@ void DisableTickProbe() {
   p.hidden.clear();
   p.shown.clear();
   p.samples.clear();
+  p.presented.clear();
   p.written = 0;
 }
 
@@ -115,8 +120,10 @@ void Presented() {
   const ProbeClock::time_point now = ProbeClock::now();
   Probe& p = probe();
   std::lock_guard<std::mutex> lock(p.mu);
-  for (const ProbeClock::time_point& t : p.shown)
+  for (const ProbeClock::time_point& t : p.shown) {
     p.samples.push_back(std::chrono::duration_cast<std::chrono::microseconds>(now - t).count());
+    p.presented.push_back(now);
+  }
   p.shown.clear();
   for (const auto& [key, taken] : p.hidden) {
     auto it = p.arrived.find(key);

@@ -10,7 +10,9 @@
 // without showing it (its row is off screen) says so (Hidden): that quote never reaches the
 // screen and is not sampled, so a row that comes into view later does not count the time it
 // spent out of view. Samples are written to the probe's file in batches, one
-// line each: the latency in microseconds.
+// line each: the latency in microseconds and the time of its present (ProbeClock, microseconds
+// since its epoch: the machine's monotonic clock, so that a reader can take the samples
+// presented after a moment of its own).
 //
 // Off (the default) every call is one relaxed load. Enable is start-up work, before any frame.
 // Thread safety: every function may be called from any thread.

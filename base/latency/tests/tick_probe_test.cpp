@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace base::latency {
@@ -166,12 +167,17 @@ TEST_F(TickProbeTest, WritesWholeBatchesToItsFile) {
   const std::string path = std::string(dir_template) + "/samples";
   DisableTickProbe();
   EnableTickProbe(path);
+  // Each line: the latency and the present's time.
   const auto lines = [&] {
     std::ifstream in(path);
-    std::vector<long long> out;
-    for (long long v; in >> v;) out.push_back(v);
+    std::vector<std::pair<long long, long long>> out;
+    for (long long v, at; in >> v >> at;) out.emplace_back(v, at);
     return out;
   };
+  const auto micros = [](ProbeClock::time_point t) {
+    return std::chrono::duration_cast<std::chrono::microseconds>(t.time_since_epoch()).count();
+  };
+  const long long start = micros(ProbeClock::now());
   for (int i = 0; i < 150; ++i) {
     const std::string code = std::to_string(600000 + i);
     Take({Op::kArrive, 1, code.c_str(), 5});
@@ -181,10 +187,18 @@ TEST_F(TickProbeTest, WritesWholeBatchesToItsFile) {
       EXPECT_TRUE(lines().empty()) << "a batch is written only when whole";
     }
   }
-  const std::vector<long long> written = lines();
+  const long long end = micros(ProbeClock::now());
+  const auto written = lines();
   ASSERT_EQ(written.size(), 100u);
   const std::vector<int64_t> samples = TickProbeSamples();
-  for (size_t i = 0; i < written.size(); ++i) EXPECT_EQ(written[i], samples[i]);
+  for (size_t i = 0; i < written.size(); ++i) {
+    EXPECT_EQ(written[i].first, samples[i]);
+    EXPECT_GE(written[i].second, start);
+    EXPECT_LE(written[i].second, end);
+    if (i > 0) {
+      EXPECT_GE(written[i].second, written[i - 1].second) << "presents in order";
+    }
+  }
   std::remove(path.c_str());
   rmdir(dir_template);
 }
