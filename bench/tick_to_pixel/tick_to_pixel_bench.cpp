@@ -19,6 +19,7 @@
 #include "bench/common/program_drive.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -38,10 +39,30 @@ struct Options {
   std::string shots;
 };
 
-std::vector<long long> ReadSamples(const fs::path& path) {
+// The probe's samples: each one's latency and its present's time on the monotonic clock (the
+// clock of std::chrono::steady_clock here), in microseconds.
+struct Sample {
+  long long us = 0;
+  long long presented_us = 0;
+};
+
+std::vector<Sample> ReadSamples(const fs::path& path) {
   std::ifstream in(path);
-  std::vector<long long> out;
-  for (long long v; in >> v;) out.push_back(v);
+  std::vector<Sample> out;
+  for (Sample s; in >> s.us >> s.presented_us;) out.push_back(s);
+  return out;
+}
+
+long long MonotonicMicros() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// The samples presented at or after `since_us`, oldest first.
+std::vector<Sample> PresentedSince(const std::vector<Sample>& all, long long since_us) {
+  std::vector<Sample> out;
+  for (const Sample& s : all)
+    if (s.presented_us >= since_us) out.push_back(s);
   return out;
 }
 
@@ -88,7 +109,7 @@ class TickBench {
                Figures* out) {
     const fs::path samples = drive_.root() / ("ticks" + std::to_string(run_));
     if (!drive_.StartProgram(display_, run_++, {"QRVL_TICK_PROBE=" + samples.string()})) return false;
-    const size_t before = ReadSamples(samples).size();
+    const long long opening_us = MonotonicMicros();
     if (!open(drive_, pointer_, samples)) {
       if (!options_.shots.empty()) Shot(page + " not opened");
       std::fprintf(stderr, "%s did not open; the log's end:\n%s\n", page.c_str(), Tail(drive_.Log(), 3000).c_str());
@@ -96,19 +117,24 @@ class TickBench {
     }
     pointer_.Move(kRestX, kRestY);
     // The page's first answers (a whole list, the chart's history) are not ticks.
+    // The probe writes its samples in batches, so the file's length at this point would not
+    // tell the page's first answers from ticks: the samples are told apart by their presents.
     std::this_thread::sleep_for(std::chrono::seconds(3));
+    const long long settled_us = MonotonicMicros();
     if (!options_.shots.empty()) Shot(page);
-    const size_t from = ReadSamples(samples).size();
     const auto patience = std::chrono::seconds(60 + options_.ticks * options_.tick_ms / 1000 * 3);
-    if (!WaitFor(std::chrono::duration_cast<std::chrono::seconds>(patience),
-                 [&] { return ReadSamples(samples).size() >= from + static_cast<size_t>(options_.ticks); })) {
-      std::fprintf(stderr, "%s: %zu of %d samples came\n", page.c_str(), ReadSamples(samples).size() - from,
-                   options_.ticks);
+    if (!WaitFor(std::chrono::duration_cast<std::chrono::seconds>(patience), [&] {
+          return PresentedSince(ReadSamples(samples), settled_us).size() >= static_cast<size_t>(options_.ticks);
+        })) {
+      std::fprintf(stderr, "%s: %zu of %d samples came\n", page.c_str(),
+                   PresentedSince(ReadSamples(samples), settled_us).size(), options_.ticks);
       return false;
     }
-    std::vector<long long> all = ReadSamples(samples);
-    std::vector<long long> taken(all.begin() + static_cast<long>(from),
-                                 all.begin() + static_cast<long>(from) + options_.ticks);
+    const std::vector<Sample> all = ReadSamples(samples);
+    const size_t before = all.size() - PresentedSince(all, opening_us).size();
+    const std::vector<Sample> after = PresentedSince(all, settled_us);
+    std::vector<long long> taken;
+    for (size_t i = 0; i < static_cast<size_t>(options_.ticks); ++i) taken.push_back(after[i].us);
     *out = Summarise(taken);
     std::printf("%-28s p50 %6.2f ms  p99 %6.2f ms  max %7.2f ms  over %zu ticks (%zu before the page opened); "
                 "%zu over 16 ms, %zu over 1 s\n",

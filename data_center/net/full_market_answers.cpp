@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/latency/tick_probe.h"
 #include "data_center/body_reader.h"
 #include "data_center/market_store.h"
 #include "data_center/net/answer_delivery.h"
@@ -175,7 +176,19 @@ void Publish(const HqFullDataMatrix& matrix, int market, const std::vector<int32
     info.iQuoteType = 100;
     info.eStockHqData = 0;
     info.eStockDataEnv = 2;
+    // The store merges every row of the matrix; the frame brought new quotes only for the rows
+    // it changed (every row of an ALL), and only those are stamped for the tick probe.
+    base::latency::OutsideFrame unstamped;
     store->UpdateType2StockSimple(items, info);
+  }
+  if (base::latency::TickProbeEnabled()) {
+    if (changed_rows) {
+      for (int32_t r : *changed_rows)
+        if (r >= 0 && r < static_cast<int32_t>(items.size()))
+          base::latency::Arrived(items[static_cast<size_t>(r)].shtMarket, items[static_cast<size_t>(r)].sCode);
+    } else {
+      for (const StockHqItem& item : items) base::latency::Arrived(item.shtMarket, item.sCode);
+    }
   }
   structs::RegType2StockSimple_req req;
   req.market = static_cast<int16_t>(market);

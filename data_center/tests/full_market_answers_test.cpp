@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "base/latency/tick_probe.h"
 #include "data_center/net/full_market_answers.h"
 #include "data_center/security_id.h"
 #include "data_center/structs/quote_push_records.h"
@@ -125,6 +127,38 @@ TEST_F(FullMarketTest, RowsBecomeQuoteItemsForTheStoreAndTheCallbackFollows) {
   EXPECT_EQ(0, entries[0].result.code);
   EXPECT_EQ(0, entries[0].result.nReqId);
   EXPECT_EQ(0, entries[0].result.iVersion);
+}
+
+// The tick probe counts a quote from the frame that brought it. The store merges every row of a
+// change set's matrix, but only the rows it changed got a new quote: a row it left as it was
+// is not stamped, while every row of a whole matrix is.
+TEST_F(FullMarketTest, TheTickProbeStampsOnlyTheRowsTheFrameChanged) {
+  namespace latency = base::latency;
+  latency::EnableTickProbe("");
+  const Matrix before = TwoRows(96, 100);
+  Matrix after = before;
+  SetInt64(after, 0, 8, 200);  // 600000's volume: the change set's one row
+  const auto received = [](const std::string& body) {
+    latency::FrameScope frame(latency::ProbeClock::now() - std::chrono::milliseconds(50));
+    data_center_testing::DispatchPush(kFullMarketShares, body);
+  };
+  const auto show_both = [] {
+    latency::Shown(1, "600000");
+    latency::Shown(0, "000001");
+    latency::Presented();
+    return latency::TickProbeSamples().size();
+  };
+  received(AllBody(kShanghai, 0x20000000, before));
+  const size_t after_whole = show_both();
+  received(AddBody(kShanghai, 0x20000000, before, after));
+  const size_t after_change = show_both();
+  const auto batches = store_.Type2Batches();
+  latency::DisableTickProbe();
+
+  EXPECT_EQ(2u, after_whole) << "both rows of the whole matrix";
+  EXPECT_EQ(1u, after_change - after_whole) << "the changed row only";
+  ASSERT_EQ(2u, batches.size());
+  EXPECT_EQ(2u, batches[1].items.size()) << "the store still merges every row";
 }
 
 TEST_F(FullMarketTest, RowsAreReadAtTheStrideOfTheirColumns) {

@@ -188,6 +188,35 @@ void GridModelHQBase::ClearVisibleRows() {
   m_nVisibleRowCount = 0;
 }
 
+void GridModelHQBase::TakenForProbe(const std::vector<int>& rows) {
+  const auto now = base::latency::ProbeClock::now();
+  for (int row : rows) {
+    if (row < 0 || row >= static_cast<int>(m_vecRows.size())) continue;
+    const HQGridRow& r = m_vecRows[static_cast<size_t>(row)];
+    probe_taken_[{r.shtMarket, r.sCode}] = now;
+  }
+}
+
+void GridModelHQBase::SetPainting(bool painting) {
+  if (painting || probe_taken_.empty()) return;
+  if (base::latency::TickProbeEnabled()) {
+    // Rows this paint showed were marked shown as their cells were read; the probe drops only
+    // the quotes still waiting.
+    for (const auto& [security, taken] : probe_taken_) base::latency::Hidden(security.first, security.second, taken);
+  }
+  probe_taken_.clear();
+}
+
+void GridModelHQBase::FireDataChanged(int first, int second) {
+  // Every row may show something new: each security's quotes so far are taken.
+  if (base::latency::TickProbeEnabled()) {
+    std::vector<int> all(m_vecRows.size());
+    for (size_t row = 0; row < all.size(); ++row) all[row] = static_cast<int>(row);
+    TakenForProbe(all);
+  }
+  GridListDataModel::FireDataChanged(first, second);
+}
+
 void GridModelHQBase::RefreshData() {
   m_mapRowCache.clear();
   slot_index_.clear();
@@ -362,6 +391,7 @@ void GridModelHQBase::RowsChangedFor(const std::vector<Quote>& changed) {
     m_mapRowCache.erase(row);
     if (row < static_cast<int>(kept_keys_.size())) kept_keys_[static_cast<size_t>(row)].fresh = false;
   }
+  if (base::latency::TickProbeEnabled()) TakenForProbe(rows);
   if (rows.size() * 8 >= m_vecRows.size()) {
     // A large share of the list: rows marked and read back in order, cheaper than a sort.
     std::vector<char> named(m_vecRows.size(), 0);

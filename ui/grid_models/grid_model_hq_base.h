@@ -19,6 +19,7 @@
 // the data-center adapter on the UI thread).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -103,6 +104,11 @@ class GridModelHQBase : public GridListDataModel, public sigslot::has_slots<sigs
   void SetVisibleRows(int sort_column, int first_row, int row_count) override;
   bool OnSortChanged(int column) override;
   void ClearVisibleRows() override;
+  // At the end of a paint, with the tick probe on: the securities taken since the last paint
+  // that it did not show are off screen (the probe does not count their quotes).
+  void SetPainting(bool painting) override;
+  // With the tick probe on, a whole change takes every row's security for the next paint.
+  void FireDataChanged(int first, int second) override;
 
   // ---- The base's own ----
   virtual void SetMultiSelect(bool enable) { m_bMultiSelect = enable; }
@@ -219,4 +225,8 @@ class GridModelHQBase : public GridListDataModel, public sigslot::has_slots<sigs
   std::vector<KeptKey> kept_keys_;  // by row, for kept_keys_id_
   int32_t kept_keys_id_ = -1;
   bool sorted_in_notice_ = false;  // a Sort ran since RowsChangedFor began its notices
+  // With the tick probe on: the securities of the rows a refresh or an answer named since the
+  // last paint, each with the time of its latest take.
+  void TakenForProbe(const std::vector<int>& rows);
+  std::map<std::pair<int16_t, std::string>, std::chrono::steady_clock::time_point> probe_taken_;
 };

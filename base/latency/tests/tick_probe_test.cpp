@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace base::latency {
@@ -15,8 +16,9 @@ namespace {
 using std::chrono::milliseconds;
 
 // One station of a quote's road. kArrive: a frame received `age` ago naming the security;
-// kArriveUnscoped: the merge outside any frame (a file load, a test's store fill).
-enum class Op { kArrive, kArriveUnscoped, kShow, kPresent };
+// kArriveUnscoped: the merge outside any frame (a file load, a test's store fill); kHide: a
+// display took the security's quote `age` ago and painted without showing it.
+enum class Op { kArrive, kArriveUnscoped, kShow, kHide, kPresent };
 struct Step {
   Op op;
   int32_t market = 1;
@@ -40,6 +42,7 @@ void Take(const Step& s) {
     }
     case Op::kArriveUnscoped: Arrived(s.market, s.code); break;
     case Op::kShow: Shown(s.market, s.code); break;
+    case Op::kHide: Hidden(s.market, s.code, ProbeClock::now() - milliseconds(s.age_ms)); break;
     case Op::kPresent: Presented(); break;
   }
 }
@@ -67,6 +70,17 @@ TEST_F(TickProbeTest, RecordsFromArrivalToThePresentAfterTheShow) {
        {{Op::kArrive, 1, "600000", 40}, {Op::kArrive, 0, "000001", 60}, {Op::kShow, 0, "000001"},
         {Op::kShow, 1, "600000"}, {Op::kPresent}},
        {60, 40}},
+      {"a quote painted off screen is not counted when its row comes into view later",
+       {{Op::kArrive, 1, "600000", 50}, {Op::kHide}, {Op::kPresent}, {Op::kShow}, {Op::kPresent}}, {}},
+      {"a show before the present is on screen all the same",
+       {{Op::kArrive, 1, "600000", 50}, {Op::kHide}, {Op::kShow}, {Op::kPresent}}, {50}},
+      {"a quote that arrived after the take still waits",
+       {{Op::kArrive, 1, "600000", 30}, {Op::kHide, 1, "600000", 100}, {Op::kPresent}, {Op::kShow}, {Op::kPresent}},
+       {30}},
+      {"only the hidden security is dropped",
+       {{Op::kArrive, 1, "600000", 50}, {Op::kArrive, 0, "000001", 40}, {Op::kHide, 0, "000001"}, {Op::kPresent},
+        {Op::kShow, 1, "600000"}, {Op::kShow, 0, "000001"}, {Op::kPresent}},
+       {50}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -81,6 +95,22 @@ TEST_F(TickProbeTest, RecordsFromArrivalToThePresentAfterTheShow) {
       EXPECT_LT(samples[i], c.expected_at_least_ms[i] * 1000 + 60'000'000);
     }
   }
+}
+
+// Two quotes of an off-screen row, one taken by the display and one after it: the later one
+// counts from its own arrival, not from the dropped one's.
+TEST_F(TickProbeTest, AHiddenSecurityWaitsFromItsFirstQuoteAfterTheTake) {
+  Take({Op::kArrive, 1, "600000", 5000});
+  Take({Op::kArrive, 1, "600000", 20});
+  Hidden(1, "600000", ProbeClock::now() - milliseconds(3000));
+  Presented();
+  EXPECT_TRUE(TickProbeSamples().empty());
+  Shown(1, "600000");
+  Presented();
+  const std::vector<int64_t> samples = TickProbeSamples();
+  ASSERT_EQ(samples.size(), 1u);
+  EXPECT_GE(samples[0], 20'000);
+  EXPECT_LT(samples[0], 3'000'000);
 }
 
 TEST_F(TickProbeTest, NestedFrameRestoresTheOuterArrival) {
@@ -137,12 +167,17 @@ TEST_F(TickProbeTest, WritesWholeBatchesToItsFile) {
   const std::string path = std::string(dir_template) + "/samples";
   DisableTickProbe();
   EnableTickProbe(path);
+  // Each line: the latency and the present's time.
   const auto lines = [&] {
     std::ifstream in(path);
-    std::vector<long long> out;
-    for (long long v; in >> v;) out.push_back(v);
+    std::vector<std::pair<long long, long long>> out;
+    for (long long v, at; in >> v >> at;) out.emplace_back(v, at);
     return out;
   };
+  const auto micros = [](ProbeClock::time_point t) {
+    return std::chrono::duration_cast<std::chrono::microseconds>(t.time_since_epoch()).count();
+  };
+  const long long start = micros(ProbeClock::now());
   for (int i = 0; i < 150; ++i) {
     const std::string code = std::to_string(600000 + i);
     Take({Op::kArrive, 1, code.c_str(), 5});
@@ -152,10 +187,18 @@ TEST_F(TickProbeTest, WritesWholeBatchesToItsFile) {
       EXPECT_TRUE(lines().empty()) << "a batch is written only when whole";
     }
   }
-  const std::vector<long long> written = lines();
+  const long long end = micros(ProbeClock::now());
+  const auto written = lines();
   ASSERT_EQ(written.size(), 100u);
   const std::vector<int64_t> samples = TickProbeSamples();
-  for (size_t i = 0; i < written.size(); ++i) EXPECT_EQ(written[i], samples[i]);
+  for (size_t i = 0; i < written.size(); ++i) {
+    EXPECT_EQ(written[i].first, samples[i]);
+    EXPECT_GE(written[i].second, start);
+    EXPECT_LE(written[i].second, end);
+    if (i > 0) {
+      EXPECT_GE(written[i].second, written[i - 1].second) << "presents in order";
+    }
+  }
   std::remove(path.c_str());
   rmdir(dir_template);
 }

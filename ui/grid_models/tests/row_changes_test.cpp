@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/latency/tick_probe.h"
 #include "shell/ui_data/subscription.h"
 #include "data_center/datacenter_signal.h"
 #include "data_center/store/ptdb_engine.h"
@@ -303,6 +304,44 @@ TEST_F(RowChangesTest, TheFirstSelectionIsTheTopRowAfterTheFirstSortOnQuotes) {
     ASSERT_GE(selected, 0);
     EXPECT_EQ(CodeOf(c.selected_security), model->CodeAt(selected));
   }
+}
+
+// The tick probe counts a quote from its arrival to the present of the paint that shows it. A
+// quote whose row the paint after it left off screen never reaches the screen: when a later
+// re-sort brings the row into view, that quote is not counted with the seconds it spent out of
+// view, while the visible row's quote of the same push is.
+TEST_F(RowChangesTest, TheTickProbeCountsOnlyQuotesWhoseRowsThePaintShowed) {
+  auto* model = new CountingModel;
+  ui_->GetGrid()->SetSortColumn(kChangeColumn, false);
+  ui_->SetDataModel(model, -1);
+  PumpUntilIdle();
+  Repaint(hwnd_);
+  ASSERT_EQ(0, model->RowOfSecurity(4999));
+  ASSERT_EQ(kRows - 1, model->RowOfSecurity(0));
+  Repaint(hwnd_);
+  base::latency::EnableTickProbe("");
+  {
+    base::latency::FrameScope frame(base::latency::ProbeClock::now() - std::chrono::milliseconds(200));
+    Merge({Item(4999, 15.5), Item(0, 9.9)});  // the top row rises, the bottom one falls
+  }
+  Push({4999, 0});
+  Repaint(hwnd_);
+  base::latency::Presented();
+  const std::vector<int64_t> first = base::latency::TickProbeSamples();
+
+  Merge({Item(0, 16.0)});  // outside a frame: brings the bottom row to the top, no tick of its own
+  Push({0});
+  Repaint(hwnd_);
+  const int brought = model->RowOfSecurity(0);
+  base::latency::Presented();
+  const std::vector<int64_t> after = base::latency::TickProbeSamples();
+  base::latency::DisableTickProbe();
+  Merge({Item(4999, PriceOf(4999)), Item(0, PriceOf(0))});
+
+  ASSERT_EQ(1u, first.size()) << "the visible row's quote only";
+  EXPECT_GE(first[0], 200'000);
+  ASSERT_EQ(0, brought) << "the re-sort brought the row into view";
+  EXPECT_EQ(first, after) << "the quote that came while the row was off screen is not counted";
 }
 
 }  // namespace
