@@ -181,7 +181,9 @@ TEST_P(LoginDeadlineTest, TheClientMovesOnAfterTheLoginDeadline) {
   const structs::NetStatus lost = WaitForStatus(structs::kNetLost);
   ASSERT_EQ(structs::kNetLost, lost.eNetStatusCode);
   const Clock::time_point lost_at = Clock::now();
-  EXPECT_GE(lost_at - started_at, std::chrono::milliseconds(kDeadlineMs));
+  // The worker's delayed tasks keep time in whole milliseconds of the tick clock, so the deadline
+  // may end up to one millisecond before its length on this finer clock.
+  EXPECT_GE(lost_at - started_at, std::chrono::milliseconds(kDeadlineMs - 1));
   EXPECT_LT(lost_at - connected_at, std::chrono::milliseconds(kDeadlineMs + 2000));
   EXPECT_EQ(b_.Address(), lost.sAddress);
   ASSERT_TRUE(LoggedInOnB(logins));
