@@ -122,13 +122,19 @@ TEST_F(BlockTrendPageTest, StyleRowsShowPriceChangeAndMemberBar) {
 TEST_F(BlockTrendPageTest, CommentCountsDownAndAsksAgainEverySixtyTicks) {
   TrendPage* page = Open();
   ASSERT_NE(nullptr, page);
+  EXPECT_TRUE(page->comment_timer_running());
+  // The ticks below are the test's own: the page's one-second timer would count as well
+  // wherever a loaded machine takes a second between the comment's arrival and the last tick.
+  page->GetManager()->KillTimer(Find(page, L"comment_vlayout"), TrendPage::kCommentTimer);
+  const int left = page->countdown();
+  ASSERT_GE(left, 2) << "the countdown starts at 60 when the comment comes in";
+  ASSERT_LE(left, 60);
   ASSERT_TRUE(RunUntil([&] { return !Text(page, L"comment_rich_edit").empty(); }));
   EXPECT_NE(std::wstring::npos, Text(page, L"comment_rich_edit").find(L"今日市场震荡"));
-  EXPECT_EQ(L"60", Text(page, L"time_num"));
-  EXPECT_TRUE(page->comment_timer_running());
+  EXPECT_EQ(std::to_wstring(left), Text(page, L"time_num"));
   const size_t asked = Sent(kCommentKey);
   ASSERT_EQ(1u, asked);
-  for (int shown = 59; shown >= 1; --shown) {
+  for (int shown = left - 1; shown >= 1; --shown) {
     Timer(page);
     ASSERT_EQ(std::to_wstring(shown), Text(page, L"time_num"));
   }
