@@ -52,11 +52,25 @@ class DayWriter {
   std::string out_;
 };
 
-// Little-endian fields of a record the reader has already checked whole.
+// Little-endian fields of a record the reader has already checked whole. Read as one word each,
+// not byte by byte: a page test reads a whole market's day here, and under the sanitizers every
+// byte read is a checked access of its own.
 uint32_t Uint32At(const uint8_t* p) {
-  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+  uint32_t v;
+  std::memcpy(&v, p, sizeof v);
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  v = __builtin_bswap32(v);
+#endif
+  return v;
 }
-int64_t Int64At(const uint8_t* p) { return static_cast<int64_t>(uint64_t(Uint32At(p)) | (uint64_t(Uint32At(p + 4)) << 32)); }
+int64_t Int64At(const uint8_t* p) {
+  uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  v = __builtin_bswap64(v);
+#endif
+  return static_cast<int64_t>(v);
+}
 
 bool ReadDouble(data_center::BodyReader* r, double* out) {
   int64_t bits = 0;
