@@ -1,6 +1,7 @@
 #include "testing/run_cache/file_map_bytes.h"
 
 #include <cstdint>
+#include <utility>
 
 #include "data_center/body_reader.h"
 
@@ -48,6 +49,16 @@ std::optional<std::map<std::string, std::string>> FileMapFromBytes(const std::st
     files[name] = std::move(content);
   }
   if (reader.remaining() != 0 || files.size() != count) return std::nullopt;
+  return files;
+}
+
+std::map<std::string, std::string> LoadOrMakeFileMap(const RunCache& cache, const std::string& key,
+                                                     const std::function<std::map<std::string, std::string>()>& make) {
+  if (std::optional<std::string> stored = cache.Load(key)) {
+    if (std::optional<std::map<std::string, std::string>> files = FileMapFromBytes(*stored)) return std::move(*files);
+  }
+  std::map<std::string, std::string> files = make();
+  cache.Store(key, FileMapBytes(files));
   return files;
 }
 

@@ -281,13 +281,7 @@ std::map<std::string, std::string> MakeWholeMarketFiles(const market::MarketMode
 }
 
 std::map<std::string, std::string> MakeWholeMarketFiles(const market::MarketModel& model, const RunCache& cache) {
-  const std::string key = WholeMarketFilesKey(model);
-  if (std::optional<std::string> stored = cache.Load(key)) {
-    if (std::optional<std::map<std::string, std::string>> files = FileMapFromBytes(*stored)) return std::move(*files);
-  }
-  std::map<std::string, std::string> files = ComputeWholeMarketFiles(model);
-  cache.Store(key, FileMapBytes(files));
-  return files;
+  return LoadOrMakeFileMap(cache, WholeMarketFilesKey(model), [&] { return ComputeWholeMarketFiles(model); });
 }
 
 }  // namespace qrvl_testing::web

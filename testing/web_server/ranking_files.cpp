@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "testing/market/calendar.h"
+#include "testing/run_cache/file_map_bytes.h"
 #include "testing/web_server/main_flow_days.h"
 
 namespace qrvl_testing::web {
@@ -85,7 +86,15 @@ std::map<std::string, std::string> FundRankingFilesToPublish(const market::Marke
   std::lock_guard<std::mutex> lock(mutex);
   const auto key = std::make_pair(model.seed(), model.trade_date());
   auto found = made.find(key);
-  if (found == made.end()) found = made.emplace(key, MakeFundRankingFiles(model)).first;
+  if (found == made.end()) {
+    // Every process of a test run makes the same files: the first stores them for the others.
+    const std::string cache_key = "fund ranking files; seed=" + std::to_string(model.seed()) + "; trade_date=" +
+                                  std::to_string(model.trade_date()) +
+                                  "; securities=" + std::to_string(model.securities().size());
+    found = made.emplace(key, LoadOrMakeFileMap(RunCache::FromEnvironment(), cache_key,
+                                                [&] { return MakeFundRankingFiles(model); }))
+                .first;
+  }
   return found->second;
 }
 
