@@ -31,6 +31,17 @@ set(QRVL_SANITIZED_OPTIMIZE -O1 CACHE STRING "Optimisation flag of the libraries
 if(QRVL_TSAN)
   add_compile_options(-fsanitize=thread -g1 ${QRVL_SANITIZED_OPTIMIZE})
   add_link_options(-fsanitize=thread)
+  # clang links its run time's operator new and delete whole, so a test that replaces them (to
+  # count or check allocations) would not link; its shared run time does not start on this
+  # kernel's address layout. The run time's C++ part is linked as a plain archive instead: a
+  # program takes its operator new and delete unless it defines every ordinary form itself.
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-resource-dir OUTPUT_VARIABLE QRVL_CLANG_RESOURCES
+                    OUTPUT_STRIP_TRAILING_WHITESPACE)
+    set(QRVL_TSAN_RT ${QRVL_CLANG_RESOURCES}/lib/linux/libclang_rt.tsan)
+    set(QRVL_IS_PROGRAM $<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>)
+    add_link_options("$<${QRVL_IS_PROGRAM}:-fno-sanitize-link-runtime;LINKER:--whole-archive;${QRVL_TSAN_RT}-x86_64.a;LINKER:--no-whole-archive;LINKER:--dynamic-list=${QRVL_TSAN_RT}-x86_64.a.syms;${QRVL_TSAN_RT}_cxx-x86_64.a;-ldl;-lrt>")
+  endif()
 endif()
 # The fuzz targets are built with AddressSanitizer and UBSan too, so one tree serves both: with
 # QRVL_ASAN and QRVL_FUZZ the libraries are compiled once and linked into the test programs and
