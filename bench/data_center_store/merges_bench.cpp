@@ -143,6 +143,13 @@ class MergeReporter : public qrvl_bench::MedianReporter {
       if (HavePair(store, map) && Time(store) > 0)
         std::printf("%s: %.2fx the speed of %s\n", store.c_str(), Time(map) / Time(store), map.c_str());
     }
+    // The store's quote by text code, whole and in the two forms of a caller of a few numbers.
+    if (Has("BM_StoreGetCurrStockData") && Unit("BM_StoreGetCurrStockData") == "ns") {
+      std::printf("BM_StoreGetCurrStockData: %.0f ns whole quote (goal < 500 ns)", Time("BM_StoreGetCurrStockData"));
+      for (const char* form : {"BM_StoreGetCurrStockNumbers", "BM_StoreGetCurrStockFields"})
+        if (Has(form) && Unit(form) == "ns") std::printf(", %s %.0f ns", form, Time(form));
+      std::printf("; %d runs, load average %.2f\n", Runs("BM_StoreGetCurrStockData"), loadavg[0]);
+    }
     // The whole quote beside the few-fields form (engine_bench.cpp), alone and beside a merging
     // writer.
     for (const char* beside : {"", "WhileMerging/real_time"}) {

@@ -1,5 +1,6 @@
 // Lookups of one market store (one 32-bit hash per code) beside a std::unordered_map keyed by
-// the code text, over the same 5,000 codes in the same run; and the four group merges per
+// the code text, over the same 5,000 codes in the same run; the store's quote by code as the
+// whole copy, as its numbers without texts and money-flow periods, and as six named fields; and the four group merges per
 // pushed item (goal: at least 2 M items/s).
 
 #include <benchmark/benchmark.h>
@@ -105,6 +106,35 @@ void BM_StoreGetCurrStockData(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_StoreGetCurrStockData);
+
+// The forms a caller of a few numbers takes instead of the whole copy, over the same codes: the
+// quote's numbers without its texts and money-flow periods, and six named fields.
+void BM_StoreGetCurrStockNumbers(benchmark::State& state) {
+  Fixture& f = Shared();
+  HStockHq out;
+  size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(f.market.GetCurrStockNumbers(f.codes[i], out, data_center::FlowPeriods()));
+    if (++i == f.codes.size()) i = 0;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_StoreGetCurrStockNumbers);
+
+void BM_StoreGetCurrStockFields(benchmark::State& state) {
+  Fixture& f = Shared();
+  using data_center::QuoteField;
+  const data_center::QuoteFieldSet fields{QuoteField::kNowPrice, QuoteField::kChange, QuoteField::kChangePercent,
+                                          QuoteField::kVolume,   QuoteField::kOpen,   QuoteField::kTradeStatus};
+  HStockHq out;
+  size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(f.market.GetCurrStockFields(f.codes[i], fields, out));
+    if (++i == f.codes.size()) i = 0;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_StoreGetCurrStockFields);
 
 void BM_StringMapQuote(benchmark::State& state) {
   Fixture& f = Shared();

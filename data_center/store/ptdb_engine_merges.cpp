@@ -34,11 +34,6 @@ void PrefetchItem(const StockHqItem& item) {
   for (size_t offset = 0; offset < sizeof(StockHqItem); offset += 64) __builtin_prefetch(begin + offset);
 }
 
-void PrefetchForWrite(const HStockHq* quote) {
-  const char* begin = reinterpret_cast<const char*>(quote);
-  for (size_t offset = 0; offset < sizeof(HStockHq); offset += 64) __builtin_prefetch(begin + offset, 1);
-}
-
 // The frame being decoded brought these securities' quotes (the tick probe, when it is on).
 void StampArrivals(const std::vector<StockHqItem>& items) {
   if (!base::latency::TickProbeEnabled()) return;
@@ -49,14 +44,13 @@ void StampArrivals(const std::vector<StockHqItem>& items) {
 
 void CPTDBEngine::MergeItems(const std::vector<StockHqItem>& items, uint32_t groups,
                              const QuoteMergeInfo& info, std::vector<HStockHq>* merged) {
-  // The lines a merge reads and rewrites: the periods it fills, and for a caller that wants
-  // the merged quotes, the whole quote it copies.
+  // The lines a merge reads and rewrites: the periods it fills. A caller that wants the merged
+  // quotes has the rest of each row asked for just before its copy.
   FlowPeriods periods;
   if (groups & kPeriodStat) {
     const int period = CMarket::MergedFlowPeriod(info);
     if (period >= 0) periods = FlowPeriods{period, 1};
   }
-  const FlowPeriods touched = merged ? FlowPeriods::All() : periods;
   // Each merged quote is copied once, straight into the caller's list: room for the frame is
   // made up front, growing the list as a push_back would.
   if (merged && merged->capacity() - merged->size() < items.size())
@@ -88,33 +82,47 @@ void CPTDBEngine::MergeItems(const std::vector<StockHqItem>& items, uint32_t gro
       }
       for (size_t i = first; i < chunk_end; ++i)
         rows[i - first] = stores[i - first] ? stores[i - first]->FindQuoteRowByKey(keys[i - first]) : nullptr;
+      // The rows merged since the last copy-out, copied out in one run after their merges: the
+      // copies then stream out one after another, as in a plain copy of a list, instead of
+      // waiting between merges. The merging thread is the rows' only writer: a plain copy of a
+      // row is steady.
+      const QuoteRow* pending[kItemsPerSharedHold];
+      size_t pending_count = 0;
+      auto copy_pending = [&] {
+        for (size_t k = 0; k < pending_count; ++k) {
+          if (k + kRowsAhead < pending_count) PrefetchQuote(*pending[k + kRowsAhead], FlowPeriods::All());
+          merged->push_back(pending[k]->hq);
+        }
+        pending_count = 0;
+      };
       for (size_t i = first; i < chunk_end && i < first + kRowsAhead; ++i)
-        if (rows[i - first]) PrefetchQuote(*rows[i - first], touched);
+        if (rows[i - first]) PrefetchQuote(*rows[i - first], periods);
       for (; next < chunk_end; ++next) {
         const StockHqItem& item = items[next];
         QuoteRow* const row = rows[next - first];
         if (next + kRowsAhead < chunk_end && rows[next + kRowsAhead - first])
-          PrefetchQuote(*rows[next + kRowsAhead - first], touched);
+          PrefetchQuote(*rows[next + kRowsAhead - first], periods);
         // The item's own lines are as cold, and the groups read them out of order.
         if (next + kRowsAhead < items.size()) PrefetchItem(items[next + kRowsAhead]);
-        // The copies go to cold lines too, which a store would first have to read in.
-        if (merged && merged->size() + kRowsAhead < merged->capacity())
-          PrefetchForWrite(merged->data() + merged->size() + kRowsAhead);
         if (!stores[next - first]) continue;
         if (row && MergeKeepsQuoteShape(groups, item, row->hq)) {
+          // A row merged twice in one run of merges is copied for the first merge before the
+          // second: each copy is the quote as its own item left it.
+          if (merged && std::find(pending, pending + pending_count, row) != pending + pending_count)
+            copy_pending();
           // Readers that meet the row meanwhile copy it again; the words the item leaves as they
           // were are not written, so their lines stay clean in the readers' caches.
           row->seq.BeginSoleWrite();
           MergeQuoteGroups(groups, item, info, row->hq, RowFieldStore());
           row->seq.EndSoleWrite();
-          // The merging thread is the row's only writer: a plain copy of it is steady.
-          if (merged) merged->push_back(row->hq);
+          if (merged) pending[pending_count++] = row;
           continue;
         }
         reshaping = &item;
         ++next;
         break;
       }
+      copy_pending();
     }
     if (!reshaping) continue;
     WriteLock lock(guard_);

@@ -5,6 +5,7 @@
 // guard) is merged both ways and compared field for field after every frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 #include <string>
@@ -166,6 +167,68 @@ TEST(MergePathsTest, InPlaceMergesReadBackAsPlainOnes) {
       }
       if (HasFailure()) return;
     }
+  }
+}
+
+// A single-stock push hands back each item's quote as that item left it, also when a frame
+// brings one code more than once: twice in a row, apart within one hold of the guard, on both
+// sides of a hold's end, around an item that changes a quote's shape, and three times.
+TEST(MergePathsTest, ACodeTwiceInAFrameIsCopiedAsEachItemLeftIt) {
+  auto item = [](const std::string& code, int tick, size_t levels) {
+    StockHqItem it;
+    it.shtMarket = 1;
+    it.sCode = code;
+    it.price.dNowPrice = 10 + tick;
+    it.price.lVolume = 100 * tick + 1;
+    it.price.dPreClose = 10;
+    it.depth.vBuyp.assign(levels, 9 + tick);
+    it.depth.vBuyv.assign(levels, tick + 1);
+    it.depth.vSellp.assign(levels, 11 + tick);
+    it.depth.vSellv.assign(levels, tick + 2);
+    return it;
+  };
+  // Positions of the repeated code "600000" in a frame of other known codes, and where an item
+  // with a longer order book (a new shape) stands, -1 for none.
+  const struct {
+    const char* name;
+    std::vector<int> repeats;
+    int reshaping;
+    int length;
+  } cases[] = {
+      {"twice in a row", {0, 1}, -1, 8},
+      {"apart in one hold", {2, 40}, -1, 50},
+      {"on both sides of a hold's end", {63, 64}, -1, 100},
+      {"a hold apart", {10, 74}, -1, 100},
+      {"around a new shape", {3, 7}, 5, 10},
+      {"the new shape itself repeated", {3, 5, 7}, 5, 10},
+      {"three times", {1, 2, 30}, -1, 40},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CPTDBEngine engine;
+    PlainStore plain;
+    const QuoteMergeInfo info{"stockHq", 0, 15, 0};
+    // Every code has its stored quote first.
+    std::vector<StockHqItem> seed;
+    for (int i = 0; i < c.length; ++i) seed.push_back(item(std::to_string(700000 + i), 0, 5));
+    seed.push_back(item("600000", 0, 5));
+    std::vector<HStockHq> merged;
+    engine.UpdateStockHq(seed, info, merged);
+    for (const StockHqItem& it : seed) plain.Merge(kSingleStockQuoteGroups, it, info);
+
+    std::vector<StockHqItem> frame;
+    for (int i = 0; i < c.length; ++i) {
+      const bool repeated = std::find(c.repeats.begin(), c.repeats.end(), i) != c.repeats.end();
+      frame.push_back(item(repeated ? "600000" : std::to_string(700000 + i), i + 1, i == c.reshaping ? 8 : 5));
+    }
+    std::vector<HStockHq> expected;
+    for (const StockHqItem& it : frame) expected.push_back(*plain.Merge(kSingleStockQuoteGroups, it, info));
+    merged.clear();
+    engine.UpdateStockHq(frame, info, merged);
+    ASSERT_EQ(expected.size(), merged.size());
+    for (size_t i = 0; i < merged.size(); ++i)
+      EXPECT_TRUE(SameQuote(expected[i], merged[i])) << "copy " << i << " " << merged[i].sCode << " now "
+                                                     << merged[i].dNowPrice << ", wanted " << expected[i].dNowPrice;
   }
 }
 
