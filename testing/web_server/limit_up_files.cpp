@@ -1,7 +1,6 @@
 #include "testing/web_server/limit_up_files.h"
 
 #include <algorithm>
-#include <mutex>
 #include <set>
 #include <utility>
 #include <vector>
@@ -9,6 +8,7 @@
 #include "base/text/encoding.h"
 #include "testing/market/calendar.h"
 #include "testing/market/random.h"
+#include "testing/web_server/files_made_once.h"
 #include "testing/web_server/ranking_files.h"
 
 namespace qrvl_testing::web {
@@ -137,15 +137,7 @@ std::map<std::string, std::string> EmptyLiveLimitUpFiles() {
 }
 
 std::map<std::string, std::string> LimitUpFilesToPublish(const market::MarketModel& model) {
-  // One market per (seed, trade date) per process, and every service started on it publishes
-  // the same files: they are made once.
-  static std::mutex mutex;
-  static std::map<std::pair<uint64_t, int32_t>, std::map<std::string, std::string>> made;
-  std::lock_guard<std::mutex> lock(mutex);
-  const auto key = std::make_pair(model.seed(), model.trade_date());
-  auto found = made.find(key);
-  if (found == made.end()) found = made.emplace(key, MakeLimitUpFiles(model)).first;
-  return found->second;
+  return FilesMadeOnce("limit-up files", model, [&] { return MakeLimitUpFiles(model); });
 }
 
 }  // namespace qrvl_testing::web

@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <mutex>
 #include <utility>
 #include <vector>
 
 #include "testing/market/calendar.h"
-#include "testing/run_cache/file_map_bytes.h"
+#include "testing/web_server/files_made_once.h"
 #include "testing/web_server/main_flow_days.h"
 
 namespace qrvl_testing::web {
@@ -79,23 +78,7 @@ std::map<std::string, std::string> MakeFundRankingFiles(const market::MarketMode
 }  // namespace
 
 std::map<std::string, std::string> FundRankingFilesToPublish(const market::MarketModel& model) {
-  // One market per (seed, trade date) per process, and every service started on it publishes
-  // the same files: they are made once.
-  static std::mutex mutex;
-  static std::map<std::pair<uint64_t, int32_t>, std::map<std::string, std::string>> made;
-  std::lock_guard<std::mutex> lock(mutex);
-  const auto key = std::make_pair(model.seed(), model.trade_date());
-  auto found = made.find(key);
-  if (found == made.end()) {
-    // Every process of a test run makes the same files: the first stores them for the others.
-    const std::string cache_key = "fund ranking files; seed=" + std::to_string(model.seed()) + "; trade_date=" +
-                                  std::to_string(model.trade_date()) +
-                                  "; securities=" + std::to_string(model.securities().size());
-    found = made.emplace(key, LoadOrMakeFileMap(RunCache::FromEnvironment(), cache_key,
-                                                [&] { return MakeFundRankingFiles(model); }))
-                .first;
-  }
-  return found->second;
+  return FilesMadeOnce("fund ranking files", model, [&] { return MakeFundRankingFiles(model); });
 }
 
 }  // namespace qrvl_testing::web
