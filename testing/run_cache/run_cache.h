@@ -2,9 +2,10 @@
 // RunCache: a folder of entries that the test processes of one CTest run share, so that content
 // every process would make alike is made by the first and read by the others. CTest makes the
 // folder fresh before the run's tests and removes it after them (the "run_cache" fixture) and
-// hands it over in $QRVL_TEST_RUN_CACHE; without the variable (a program run by hand, a
-// repeated and shuffled run), or without a fresh folder (tests started from a subfolder, where the
-// setup test does not run), the cache holds nothing and everything is made as it always is.
+// hands it over in $QRVL_TEST_RUN_CACHE (CI's repeated and shuffled run marks a folder of its
+// own); without the variable (a program run by hand), or without a fresh folder (tests started
+// from a subfolder, where the setup test does not run), the cache holds nothing and everything is
+// made as it always is.
 //
 // An entry holds exactly what its key names: the key must carry everything that decides the
 // content (the kind of content, the seed, the day, the sizes, the parameters). Each file holds
