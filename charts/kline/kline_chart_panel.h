@@ -409,6 +409,8 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void DoInit() override;
   void DoEvent(DuiLib::TEventUI& event) override;
   void DoPaint(HDC hDC, const RECT& rcPaint) override;
+  // Its layer is copied over its whole rectangle whenever the chart area has a size.
+  bool PaintsOpaque(const RECT& rect) const override;
   void OnVisibleHook(bool visible) override;
   // The chart's message procedure; lParam holds the point in window coordinates, the size
   // message a pointer to the rectangle.

@@ -271,6 +271,14 @@ void CKLineChartPanelUI::OnVisibleHook(bool visible) {
   }
 }
 
+bool CKLineChartPanelUI::PaintsOpaque(const RECT& rect) const {
+  // The conditions under which PaintChart copies its layer to the whole stored rectangle.
+  RECT inside;
+  return IsVisible() && m_rcStored.right > m_rcStored.left && m_rcStored.bottom > m_rcStored.top &&
+         m_rcChart.right > m_rcChart.left && IntersectRect(&inside, &rect, &m_rcStored) &&
+         EqualRect(&inside, &rect) != FALSE;
+}
+
 void CKLineChartPanelUI::DoPaint(HDC hDC, const RECT& rcPaint) {
   PaintChart(hDC);
   if (kline::IsIntradayPeriod(m_bars.Period())) {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "ui_manager.h"
 #include "ui_paint_marker.h"
@@ -386,12 +388,46 @@ void CContainerUI::SetFloatPos(int iIndex) {
   c->SetPos(r, false);
 }
 
+bool CContainerUI::ChildrenCoverOpaque(const RECT& rect) const {
+  if (IsRectEmpty(&rect) || m_items.empty()) return false;
+  const RECT content = ContentRect(m_rcItem);
+  RECT inside;
+  if (!IntersectRect(&inside, &rect, &content) || !EqualRect(&inside, &rect)) return false;
+  std::vector<RECT> parts;
+  int64_t area = 0;
+  for (CControlUI* c : m_items) {
+    if (!c->IsVisible() || c->IsFloat()) continue;
+    RECT part;
+    const RECT pos = c->GetPos();
+    if (!IntersectRect(&part, &rect, &pos)) continue;
+    if (!c->PaintsOpaque(part)) return false;  // it lets through what lies under it
+    RECT overlap;
+    for (const RECT& other : parts) {
+      if (IntersectRect(&overlap, &other, &part)) return false;
+    }
+    parts.push_back(part);
+    area += static_cast<int64_t>(part.right - part.left) * (part.bottom - part.top);
+  }
+  return area == static_cast<int64_t>(rect.right - rect.left) * (rect.bottom - rect.top);
+}
+
+bool CContainerUI::PaintsOpaque(const RECT& rect) const {
+  RECT inside;
+  return IsVisible() && IntersectRect(&inside, &rect, &m_rcItem) && EqualRect(&inside, &rect) &&
+         ChildrenCoverOpaque(rect);
+}
+
 void CContainerUI::DoPaint(HDC hDC, const RECT& rcPaint) {
   RECT rcTemp;
   if (!IntersectRect(&rcTemp, &rcPaint, &m_rcItem)) return;
   int saved = SaveDC(hDC);
   IntersectClipRect(hDC, rcTemp.left, rcTemp.top, rcTemp.right, rcTemp.bottom);
-  CControlUI::DoPaint(hDC, rcPaint);
+  // The ground, image and border would all be painted over by the children here.
+  if (ChildrenCoverOpaque(rcTemp)) {
+    m_rcPaint = rcTemp;
+  } else {
+    CControlUI::DoPaint(hDC, rcPaint);
+  }
   if (!m_items.empty()) {
     RECT content = ContentRect(m_rcItem);
     RECT clip;

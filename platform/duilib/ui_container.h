@@ -113,6 +113,8 @@ class CContainerUI : public CControlUI, public IContainerUI {
   void DoEvent(TEventUI& event) override;
   void SetPos(RECT rc, bool bNeedInvalidate = true) override;
   void DoPaint(HDC hDC, const RECT& rcPaint) override;
+  // Opaque where the children that paint opaque cover `rect` between them.
+  bool PaintsOpaque(const RECT& rect) const override;
   void SetAttribute(const wchar_t* pstrName, const wchar_t* pstrValue) override;
 
   // Finds the child control of this container with the name (depth first), or null.
@@ -122,6 +124,9 @@ class CContainerUI : public CControlUI, public IContainerUI {
   // Places a floating child from its pos, float percents and the parent's rect.
   virtual void SetFloatPos(int iIndex);
   RECT ContentRect(RECT rc) const;
+  // Whether `rect`, inside the content, is covered whole by visible laid-out children, none
+  // overlapping another there, each painting its part opaque.
+  bool ChildrenCoverOpaque(const RECT& rect) const;
   // Takes a control that is not deleted here out of the tree.
   void Detach(CControlUI* p);
 

@@ -151,6 +151,9 @@ class CControlUI {
   CControlUI* ApplyAttributeList(const wchar_t* pstrList);
 
   virtual void DoPaint(HDC hDC, const RECT& rcPaint);
+  // Whether DoPaint writes every pixel of `rect` (a part of the control) over what was there, so
+  // that what lies under the control there need not be painted first.
+  virtual bool PaintsOpaque(const RECT& /*rect*/) const { return false; }
   virtual void PaintBkColor(HDC hDC);
   virtual void PaintBkImage(HDC hDC);
   virtual void PaintStatusImage(HDC hDC);

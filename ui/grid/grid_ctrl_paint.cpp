@@ -624,14 +624,16 @@ bool GridCtrl::PaintChanges(HDC host_dc) {
   painting_ = false;
   model_->SetPainting(false);
 
-  // One copy per band of rows: the changed parts of a row joined, and rows below each other
+  // The changed cells of a row that touch joined into one copy (the unchanged cells between
+  // two changed ones are not copied: the host shows them already), and rows below each other
   // with the same span joined.
   std::sort(regions.begin(), regions.end(), [](const RECT& a, const RECT& b) {
     return a.top != b.top ? a.top < b.top : a.left < b.left;
   });
   std::vector<RECT> copies;
   for (const RECT& r : regions) {
-    if (!copies.empty() && copies.back().top == r.top && copies.back().bottom == r.bottom) {
+    if (!copies.empty() && copies.back().top == r.top && copies.back().bottom == r.bottom &&
+        r.left <= copies.back().right) {
       UnionRect(&copies.back(), &copies.back(), &r);
     } else {
       copies.push_back(r);

@@ -397,6 +397,55 @@ TEST_F(GridPaintTest, ASortedPushChangingOneVisibleCellCopiesOnlyThatCell) {
   }
 }
 
+TEST_F(GridPaintTest, APushCopiesTheChangedCellsOfARowAndNotTheUnchangedOnesBetween) {
+  TableModel* m = Bind(200);
+  RepaintAll();
+  auto cell = [&](int row, int column) {
+    const POINT p = CellPoint(row, column);
+    return grid_->GetCellRect(grid_->HitTest(p.x, p.y));
+  };
+  auto joined = [](RECT a, const RECT& b) {
+    UnionRect(&a, &a, &b);
+    return a;
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int, int>> cells;  // (page row, column) changed
+    std::function<std::vector<RECT>()> copies;
+  };
+  const Case cases[] = {
+      {"two cells of a row with an unchanged one between", {{3, 1}, {3, 3}},
+       [&] { return std::vector<RECT>{cell(3, 1), cell(3, 3)}; }},
+      {"two neighbouring cells of a row", {{3, 2}, {3, 3}}, [&] { return std::vector<RECT>{joined(cell(3, 2), cell(3, 3))}; }},
+      {"the same column of two rows one under the other", {{5, 3}, {6, 3}},
+       [&] { return std::vector<RECT>{joined(cell(5, 3), cell(6, 3))}; }},
+      {"a row's first and last cells", {{8, 0}, {8, 4}}, [&] { return std::vector<RECT>{cell(8, 0), cell(8, 4)}; }},
+  };
+  int tick = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ++tick;
+    for (const auto& [row, column] : c.cells) {
+      TableCell& t = m->At(row, column);
+      if (t.kind == TableCell::Kind::kText) {
+        t.text = platform::FormatW(L"%06d", 700000 + tick);
+      } else {
+        t.number += tick;
+        t.integer += tick;
+      }
+    }
+    m->FireDataChanged(0, 0);
+    EXPECT_FALSE(grid_->LastPaintWasFull());
+    EXPECT_EQ(grid_->LastPaintCellCount(), static_cast<int>(c.cells.size()));
+    const std::vector<RECT> want = c.copies();
+    const std::vector<RECT>& got = grid_->LastPaintCopies();
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) EXPECT_TRUE(EqualRect(&got[i], &want[i])) << i;
+    // What the window shows is what a full pass draws: no stale pixels left by the copies.
+    EXPECT_EQ(PixelCompare(600, 400).HostDiff(host_, grid_.get()), 0);
+  }
+}
+
 TEST_F(GridPaintTest, AReSortOrASelectionRedrawsTheChangedRowsAsAFullPassWould) {
   struct Case {
     const char* name;

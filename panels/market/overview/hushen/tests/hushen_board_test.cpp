@@ -284,6 +284,48 @@ int ScreenDiffersFromFullPass(HWND window, GridCtrl* grid) {
   return diff;
 }
 
+// How many pixels of |window|'s client area differ from what a repaint of the whole window
+// draws on a magenta ground: the paint after a push (the charts moved to another row) left
+// nothing stale, and the whole repaint left no pixel unpainted.
+int WindowDiffersFromWholeRepaint(HWND window) {
+  RECT client{};
+  GetClientRect(window, &client);
+  const int w = client.right, h = client.bottom;
+  HDC dc[2];
+  HBITMAP bitmap[2];
+  HGDIOBJ old[2];
+  void* bits[2];
+  for (int i = 0; i < 2; ++i) {
+    dc[i] = CreateCompatibleDC(nullptr);
+    bitmap[i] = platform::gdi::CreateTopDownBitmap32(dc[i], w, h, &bits[i]);
+    old[i] = SelectObject(dc[i], bitmap[i]);
+  }
+  for (int i = 0; i < 2; ++i) {
+    if (i == 1) {
+      HDC ground = GetDC(window);
+      const COLORREF before = SetDCBrushColor(ground, RGB(255, 0, 255));
+      FillRect(ground, &client, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+      SetDCBrushColor(ground, before);
+      ReleaseDC(window, ground);
+      InvalidateRect(window, nullptr, FALSE);
+      UpdateWindow(window);
+    }
+    HDC screen = GetDC(window);
+    BitBlt(dc[i], 0, 0, w, h, screen, 0, 0, SRCCOPY);
+    ReleaseDC(window, screen);
+  }
+  int diff = 0;
+  const auto* shown = static_cast<const uint32_t*>(bits[0]);
+  const auto* whole = static_cast<const uint32_t*>(bits[1]);
+  for (int i = 0; i < w * h; ++i) diff += shown[i] != whole[i];
+  for (int i = 0; i < 2; ++i) {
+    SelectObject(dc[i], old[i]);
+    DeleteObject(bitmap[i]);
+    DeleteDC(dc[i]);
+  }
+  return diff;
+}
+
 // A whole-market push, as the program takes it: the store merges, then the answer names what
 // changed. Once the loop is idle the window shows the grid as a full pass draws it: the rows in
 // the order of the sorted column (change, falling) and each visible row's stored price.
@@ -395,6 +437,7 @@ TEST_F(HushenBoardTest, AWholeMarketPushShowsTheListAsAFullPassDrawsIt) {
       EXPECT_TRUE(GridShows(text)) << "volume " << text;
     }
     EXPECT_EQ(0, ScreenDiffersFromFullPass(window(), grid)) << "the window kept what the push changed";
+    EXPECT_EQ(0, WindowDiffersFromWholeRepaint(window())) << "the paint after the push differs from a whole one";
   }
 }
 
