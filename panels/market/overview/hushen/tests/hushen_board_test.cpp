@@ -251,37 +251,60 @@ TEST_F(HushenBoardTest, APushUpdatesAVisibleCell) {
   SavePagePng("hushen_board_quote_list");
 }
 
+// Two top-down 32-bit pictures of one size, to draw or copy into and compare pixel by pixel.
+class PicturePair {
+ public:
+  PicturePair(int w, int h) : w_(w), h_(h) {
+    for (int i = 0; i < 2; ++i) {
+      dc_[i] = CreateCompatibleDC(nullptr);
+      bitmap_[i] = platform::gdi::CreateTopDownBitmap32(dc_[i], w, h, &bits_[i]);
+      old_[i] = SelectObject(dc_[i], bitmap_[i]);
+    }
+  }
+  ~PicturePair() {
+    for (int i = 0; i < 2; ++i) {
+      SelectObject(dc_[i], old_[i]);
+      DeleteObject(bitmap_[i]);
+      DeleteDC(dc_[i]);
+    }
+  }
+  PicturePair(const PicturePair&) = delete;
+  PicturePair& operator=(const PicturePair&) = delete;
+  HDC dc(int i) const { return dc_[i]; }
+  // Copies |window|'s pixels from (x, y) on into picture |i|.
+  void CopyFrom(int i, HWND window, int x, int y) const {
+    HDC screen = GetDC(window);
+    BitBlt(dc_[i], 0, 0, w_, h_, screen, x, y, SRCCOPY);
+    ReleaseDC(window, screen);
+  }
+  int DifferingPixels() const {
+    const auto* a = static_cast<const uint32_t*>(bits_[0]);
+    const auto* b = static_cast<const uint32_t*>(bits_[1]);
+    int diff = 0;
+    for (int i = 0; i < w_ * h_; ++i) diff += a[i] != b[i];
+    return diff;
+  }
+
+ private:
+  int w_, h_;
+  HDC dc_[2];
+  HBITMAP bitmap_[2];
+  HGDIOBJ old_[2];
+  void* bits_[2];
+};
+
 // How many pixels of the grid's place in |window| differ from a full pass of |grid| drawn apart.
 int ScreenDiffersFromFullPass(HWND window, GridCtrl* grid) {
   const RECT r = grid->GetRect();
   const int w = r.right - r.left, h = r.bottom - r.top;
-  HDC dc[2];
-  HBITMAP bitmap[2];
-  HGDIOBJ old[2];
-  void* bits[2];
-  for (int i = 0; i < 2; ++i) {
-    dc[i] = CreateCompatibleDC(nullptr);
-    bitmap[i] = platform::gdi::CreateTopDownBitmap32(dc[i], w, h, &bits[i]);
-    old[i] = SelectObject(dc[i], bitmap[i]);
-  }
-  HDC screen = GetDC(window);
-  BitBlt(dc[0], 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-  ReleaseDC(window, screen);
+  PicturePair pictures(w, h);
+  pictures.CopyFrom(0, window, r.left, r.top);
   const RECT all{0, 0, w, h};
-  const COLORREF ground = SetDCBrushColor(dc[1], RGB(1, 1, 1));
-  FillRect(dc[1], &all, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
-  SetDCBrushColor(dc[1], ground);
-  grid->Paint(dc[1], r.left, r.top);
-  int diff = 0;
-  const auto* shown = static_cast<const uint32_t*>(bits[0]);
-  const auto* drawn = static_cast<const uint32_t*>(bits[1]);
-  for (int i = 0; i < w * h; ++i) diff += shown[i] != drawn[i];
-  for (int i = 0; i < 2; ++i) {
-    SelectObject(dc[i], old[i]);
-    DeleteObject(bitmap[i]);
-    DeleteDC(dc[i]);
-  }
-  return diff;
+  const COLORREF ground = SetDCBrushColor(pictures.dc(1), RGB(1, 1, 1));
+  FillRect(pictures.dc(1), &all, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+  SetDCBrushColor(pictures.dc(1), ground);
+  grid->Paint(pictures.dc(1), r.left, r.top);
+  return pictures.DifferingPixels();
 }
 
 // How many pixels of |window|'s client area differ from what a repaint of the whole window
@@ -290,40 +313,17 @@ int ScreenDiffersFromFullPass(HWND window, GridCtrl* grid) {
 int WindowDiffersFromWholeRepaint(HWND window) {
   RECT client{};
   GetClientRect(window, &client);
-  const int w = client.right, h = client.bottom;
-  HDC dc[2];
-  HBITMAP bitmap[2];
-  HGDIOBJ old[2];
-  void* bits[2];
-  for (int i = 0; i < 2; ++i) {
-    dc[i] = CreateCompatibleDC(nullptr);
-    bitmap[i] = platform::gdi::CreateTopDownBitmap32(dc[i], w, h, &bits[i]);
-    old[i] = SelectObject(dc[i], bitmap[i]);
-  }
-  for (int i = 0; i < 2; ++i) {
-    if (i == 1) {
-      HDC ground = GetDC(window);
-      const COLORREF before = SetDCBrushColor(ground, RGB(255, 0, 255));
-      FillRect(ground, &client, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
-      SetDCBrushColor(ground, before);
-      ReleaseDC(window, ground);
-      InvalidateRect(window, nullptr, FALSE);
-      UpdateWindow(window);
-    }
-    HDC screen = GetDC(window);
-    BitBlt(dc[i], 0, 0, w, h, screen, 0, 0, SRCCOPY);
-    ReleaseDC(window, screen);
-  }
-  int diff = 0;
-  const auto* shown = static_cast<const uint32_t*>(bits[0]);
-  const auto* whole = static_cast<const uint32_t*>(bits[1]);
-  for (int i = 0; i < w * h; ++i) diff += shown[i] != whole[i];
-  for (int i = 0; i < 2; ++i) {
-    SelectObject(dc[i], old[i]);
-    DeleteObject(bitmap[i]);
-    DeleteDC(dc[i]);
-  }
-  return diff;
+  PicturePair pictures(client.right, client.bottom);
+  pictures.CopyFrom(0, window, 0, 0);
+  HDC ground = GetDC(window);
+  const COLORREF before = SetDCBrushColor(ground, RGB(255, 0, 255));
+  FillRect(ground, &client, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+  SetDCBrushColor(ground, before);
+  ReleaseDC(window, ground);
+  InvalidateRect(window, nullptr, FALSE);
+  UpdateWindow(window);
+  pictures.CopyFrom(1, window, 0, 0);
+  return pictures.DifferingPixels();
 }
 
 // A whole-market push, as the program takes it: the store merges, then the answer names what
