@@ -7,8 +7,10 @@
 #include <future>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "push/sio/tests/sio_fixture.h"
+#include "testing/thread_snapshot.h"
 
 namespace sio_test {
 namespace {
@@ -84,6 +86,7 @@ TEST_F(SioLifetimeTest, DeletingFromAnotherThreadWaitsForARunningListener) {
 
 TEST_F(SioLifetimeTest, AListenerMayDeleteItsOwnClient) {
   StartServer(ServerOptions());
+  const qrvl_testing::ThreadSnapshot before_client;
   ConnectAndOpen();
   // Its own listener, touching nothing of the fixture once the client is gone: the test may end
   // while the listener returns.
@@ -96,6 +99,10 @@ TEST_F(SioLifetimeTest, AListenerMayDeleteItsOwnClient) {
   ASSERT_EQ(server_->Push("/client", "push_event", "bye"), 1);
   ASSERT_EQ(done.wait_for(kWait), std::future_status::ready);
   EXPECT_TRUE(server_->WaitForDisconnect(1));
+  // The client's thread, let go to end by itself, does end: one still running when the program
+  // exits holds its logging's per-thread data, which the leak check reports.
+  const std::vector<pid_t> left = before_client.WaitUntilStartedThreadsGone();
+  EXPECT_TRUE(left.empty()) << "still running: " << qrvl_testing::ThreadList(left);
 }
 
 TEST_F(SioLifetimeTest, NoListenerRunsAfterCloseReturns) {
