@@ -339,12 +339,14 @@ TEST_F(SingleStockHooksTest, TheFeedOnTheHubReachesTheListWithItsAShares) {
 TEST_F(SingleStockHooksTest, TheServersMoneyFlowReachesTheDisplayAndUnbindingBlanksIt) {
   SingleStockPanel* panel = Open(1, L"600000");
   ASSERT_NE(nullptr, panel);
+  // The day's first records may hold no inflow yet, which the display rightly leaves blank: the
+  // market ticks on until one that has some is shown.
   ASSERT_TRUE(RunUntil([&] {
     quote_server().Tick();
-    return !MoneyFlowDisplay::IsNoDataRecord(panel->MoneyFlow().Today()) && !panel->MoneyFlow().Days().empty();
-  }));
+    return !MoneyFlowDisplay::IsNoDataRecord(panel->MoneyFlow().Today()) && !panel->MoneyFlow().Days().empty() &&
+           TextOf(Named(panel, L"superintotal")) != "---";
+  })) << "no money flow with an inflow reached the display";
   EXPECT_EQ("600000", std::string(panel->MoneyFlow().Today().szCode));
-  EXPECT_NE("---", TextOf(Named(panel, L"superintotal")));
   // The day records came from the by-day answer: ten at most, oldest first.
   const auto& days = panel->MoneyFlow().Days();
   EXPECT_LE(days.size(), 10u);
