@@ -147,21 +147,28 @@ TEST_F(CompoundHostTest, TheDaysListShowsAsCompoundRowsLiveFromTheQuoteServer) {
                     live == data_center::structs::kInvalidDouble ? L"none" : FormatNumberWithUnit(live)};
   };
   for (int i = 0; i < host->list()->GetCount(); ++i) ASSERT_GE(host->RecordOf(i), 0);
-  EXPECT_TRUE(RunUntil([&] {
-    host->OnQuotesUpdated();
+  // Compared in the same moment as the refresh: a push still on its way may change the store
+  // again afterwards, until the next refresh.
+  const auto rows_match = [&] {
     for (int i = 0; i < host->list()->GetCount(); ++i) {
       const Expected e = expected_of(i);
-      if (e.price != CellText(host->Row(i), L"price") || e.next_day != CellText(host->Row(i), L"next_day_main_net_in"))
+      if (e.next_day == L"none" || e.price != CellText(host->Row(i), L"price") ||
+          e.next_day != CellText(host->Row(i), L"next_day_main_net_in"))
         return false;
     }
     return true;
-  }));
-  for (int i = 0; i < host->list()->GetCount(); ++i) {
+  };
+  const bool matched = RunUntil([&] {
+    host->OnQuotesUpdated();
+    return rows_match();
+  });
+  EXPECT_TRUE(matched) << "the rows never read what the store holds";
+  for (int i = 0; !matched && i < host->list()->GetCount(); ++i) {
     CListContainerElementExUI* row = host->Row(i);
     SCOPED_TRACE(host->stocks()[static_cast<size_t>(host->RecordOf(i))].code);
     const Expected e = expected_of(i);
     EXPECT_EQ(e.price, CellText(row, L"price"));
-    ASSERT_NE(L"none", e.next_day);
+    EXPECT_NE(L"none", e.next_day);
     EXPECT_EQ(e.next_day, CellText(row, L"next_day_main_net_in"));
   }
   std::vector<std::string> rising;
