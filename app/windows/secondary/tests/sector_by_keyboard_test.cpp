@@ -121,21 +121,27 @@ TEST_F(SectorByKeyboardTest, ATypedSectorOpensItsPanelWithNamedMembersAndMovingP
   ASSERT_NE(nullptr, membersTab);
   ASSERT_TRUE(membersTab->Activate());
   Settle();
-  std::wstring memberPrice;
-  const market::Security* drawn = nullptr;
+  // Every member drawn with its price, and the price it was first drawn with: one member may
+  // stand still for a while (held at its limit, or simply not traded), so any of them moving
+  // shows the prices live.
+  std::vector<std::pair<const market::Security*, std::wstring>> drawn;
   ASSERT_TRUE(TickUntil([&] {
+    drawn.clear();
     for (int32_t id : sector.members) {
-      drawn = Member(id);
-      memberPrice = drawn ? ShownPriceOf(*drawn) : L"";
-      if (!memberPrice.empty()) return true;
+      const market::Security* member = Member(id);
+      const std::wstring price = member ? ShownPriceOf(*member) : L"";
+      if (!price.empty()) drawn.emplace_back(member, price);
+    }
+    return !drawn.empty();
+  }, 10)) << "no member is drawn with its name and price";
+  SCOPED_TRACE(drawn.front().first->name);
+  EXPECT_TRUE(TickUntil([&] {
+    for (const auto& [member, first] : drawn) {
+      const std::wstring now = ShownPriceOf(*member);
+      if (!now.empty() && now != first) return true;
     }
     return false;
-  }, 10)) << "no member is drawn with its name and price";
-  SCOPED_TRACE(drawn->name);
-  EXPECT_TRUE(TickUntil([&] {
-    const std::wstring now = ShownPriceOf(*drawn);
-    return !now.empty() && now != memberPrice;
-  }, 10)) << WideToUtf8(memberPrice) << " never moved";
+  }, 10)) << WideToUtf8(drawn.front().second) << " and the other drawn members' prices never moved";
   SavePagePng("sector_by_keyboard");
 }
 
