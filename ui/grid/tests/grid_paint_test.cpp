@@ -18,6 +18,7 @@
 #include "UIlib.h"
 #include "platform/display.h"
 #include "platform/gdi_recorder.h"
+#include "platform/testing/picture_pair.h"
 #include "ui/grid/tests/grid_fixture.h"
 
 namespace {
@@ -254,20 +255,7 @@ TEST_F(GridPaintTest, ThePaintHookGetsTheMemoryDcAndPackedOffsets) {
 // Pixels of the back buffer, or of the host window, against a fresh full pass of the grid.
 class PixelCompare {
  public:
-  explicit PixelCompare(int w, int h) : w_(w), h_(h) {
-    for (int i = 0; i < 2; ++i) {
-      dc_[i] = CreateCompatibleDC(nullptr);
-      bmp_[i] = platform::gdi::CreateTopDownBitmap32(dc_[i], w, h, &bits_[i]);
-      old_[i] = SelectObject(dc_[i], bmp_[i]);
-    }
-  }
-  ~PixelCompare() {
-    for (int i = 0; i < 2; ++i) {
-      SelectObject(dc_[i], old_[i]);
-      DeleteObject(bmp_[i]);
-      DeleteDC(dc_[i]);
-    }
-  }
+  explicit PixelCompare(int w, int h) : pictures_(w, h), w_(w), h_(h) {}
   // How many pixels differ.
   int Diff(GridCtrl* grid) { return DiffFrom(grid->BackBufferDC(), 0, 0, grid); }
   // The same for what the host window shows of the grid: the copies must carry every row a
@@ -282,25 +270,18 @@ class PixelCompare {
 
  private:
   int DiffFrom(HDC source, int x, int y, GridCtrl* grid) {
-    BitBlt(dc_[0], 0, 0, w_, h_, source, x, y, SRCCOPY);
+    pictures_.CopyFrom(0, source, x, y);
     const RECT all{0, 0, w_, h_};
-    const COLORREF old = SetDCBrushColor(dc_[1], RGB(1, 1, 1));
-    FillRect(dc_[1], &all, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
-    SetDCBrushColor(dc_[1], old);
+    const COLORREF old = SetDCBrushColor(pictures_.dc(1), RGB(1, 1, 1));
+    FillRect(pictures_.dc(1), &all, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+    SetDCBrushColor(pictures_.dc(1), old);
     const RECT r = grid->GetRect();
-    grid->Paint(dc_[1], r.left, r.top);
-    const auto* a = static_cast<const uint32_t*>(bits_[0]);
-    const auto* b = static_cast<const uint32_t*>(bits_[1]);
-    int diff = 0;
-    for (int i = 0; i < w_ * h_; ++i) diff += a[i] != b[i];
-    return diff;
+    grid->Paint(pictures_.dc(1), r.left, r.top);
+    return pictures_.DifferingPixels();
   }
 
+  platform::testing::PicturePair pictures_;
   int w_, h_;
-  HDC dc_[2]{};
-  HBITMAP bmp_[2]{};
-  HGDIOBJ old_[2]{};
-  void* bits_[2]{};
 };
 
 TEST_F(GridPaintTest, ATickRedrawsAndCopiesOnlyTheChangedCells) {

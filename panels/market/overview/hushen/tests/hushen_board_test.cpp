@@ -20,6 +20,7 @@
 #include "panels/market/overview/hushen/tests/recording_charts.h"
 #include "data_center/security_id.h"
 #include "platform/gdi.h"
+#include "platform/testing/picture_pair.h"
 #include "platform/testing/ui_test.h"
 #include "shell/group_stock_link.h"
 #include "shell/ui_data/announce.h"
@@ -251,47 +252,7 @@ TEST_F(HushenBoardTest, APushUpdatesAVisibleCell) {
   SavePagePng("hushen_board_quote_list");
 }
 
-// Two top-down 32-bit pictures of one size, to draw or copy into and compare pixel by pixel.
-class PicturePair {
- public:
-  PicturePair(int w, int h) : w_(w), h_(h) {
-    for (int i = 0; i < 2; ++i) {
-      dc_[i] = CreateCompatibleDC(nullptr);
-      bitmap_[i] = platform::gdi::CreateTopDownBitmap32(dc_[i], w, h, &bits_[i]);
-      old_[i] = SelectObject(dc_[i], bitmap_[i]);
-    }
-  }
-  ~PicturePair() {
-    for (int i = 0; i < 2; ++i) {
-      SelectObject(dc_[i], old_[i]);
-      DeleteObject(bitmap_[i]);
-      DeleteDC(dc_[i]);
-    }
-  }
-  PicturePair(const PicturePair&) = delete;
-  PicturePair& operator=(const PicturePair&) = delete;
-  HDC dc(int i) const { return dc_[i]; }
-  // Copies |window|'s pixels from (x, y) on into picture |i|.
-  void CopyFrom(int i, HWND window, int x, int y) const {
-    HDC screen = GetDC(window);
-    BitBlt(dc_[i], 0, 0, w_, h_, screen, x, y, SRCCOPY);
-    ReleaseDC(window, screen);
-  }
-  int DifferingPixels() const {
-    const auto* a = static_cast<const uint32_t*>(bits_[0]);
-    const auto* b = static_cast<const uint32_t*>(bits_[1]);
-    int diff = 0;
-    for (int i = 0; i < w_ * h_; ++i) diff += a[i] != b[i];
-    return diff;
-  }
-
- private:
-  int w_, h_;
-  HDC dc_[2];
-  HBITMAP bitmap_[2];
-  HGDIOBJ old_[2];
-  void* bits_[2];
-};
+using platform::testing::PicturePair;
 
 // How many pixels of the grid's place in |window| differ from a full pass of |grid| drawn apart.
 int ScreenDiffersFromFullPass(HWND window, GridCtrl* grid) {
