@@ -55,22 +55,18 @@ class DayWriter {
 // Little-endian fields of a record the reader has already checked whole. Read as one word each,
 // not byte by byte: a page test reads a whole market's day here, and under the sanitizers every
 // byte read is a checked access of its own.
-uint32_t Uint32At(const uint8_t* p) {
-  uint32_t v;
+template <typename T>
+T LittleEndianAt(const uint8_t* p) {
+  T v;
   std::memcpy(&v, p, sizeof v);
 #if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-  v = __builtin_bswap32(v);
+  if constexpr (sizeof v == 4) v = __builtin_bswap32(v);
+  if constexpr (sizeof v == 8) v = __builtin_bswap64(v);
 #endif
   return v;
 }
-int64_t Int64At(const uint8_t* p) {
-  uint64_t v;
-  std::memcpy(&v, p, sizeof v);
-#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-  v = __builtin_bswap64(v);
-#endif
-  return static_cast<int64_t>(v);
-}
+uint32_t Uint32At(const uint8_t* p) { return LittleEndianAt<uint32_t>(p); }
+int64_t Int64At(const uint8_t* p) { return static_cast<int64_t>(LittleEndianAt<uint64_t>(p)); }
 
 bool ReadDouble(data_center::BodyReader* r, double* out) {
   int64_t bits = 0;
