@@ -199,6 +199,21 @@ void CSearchEditUI::AttachSearchFrameEx(HWND parent) {
   Attach(std::make_unique<EditSearchFrame>(parent, nullptr, nullptr, this));
 }
 
+std::unique_ptr<DuiLib::CControlUI> CSearchEditUI::AttachBlockSearch(
+    DuiLib::CPaintManagerUI* owner_pm, std::vector<std::pair<std::string, std::string>> blocks,
+    std::function<void(DuiLib::TNotifyUI&)> on_pick) {
+  auto pick = std::make_unique<DuiLib::CControlUI>();
+  pick->OnNotify.Add(pick.get(), [on_pick = std::move(on_pick)](void* param) {
+    auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
+    if (msg->sType == DUI_MSGTYPE_CLICK && on_pick) on_pick(*msg);
+    return true;
+  });
+  AttachSearchFrame(owner_pm, pick.get());
+  frame_->SetAllowedBlocks(std::move(blocks));
+  frame_->SetFilterMode(EditSearchFrame::kBlocks);
+  return pick;
+}
+
 void RegisterSearchEditControl() {
   DuiLib::CControlFactory::GetInstance()->RegistControl(L"CSearchEditUI", [] { return new CSearchEditUI(); });
 }

@@ -8,6 +8,7 @@
 // Thread safety: UI thread only.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -74,6 +75,13 @@ class CSearchEditUI : public DuiLib::CEditUI {
   void AttachSearchFrame(DuiLib::CPaintManagerUI* owner_pm, DuiLib::CControlUI* owner_button);
   // The same without forwarding.
   void AttachSearchFrameEx(HWND parent);
+  // A drop-down listing only |blocks| (code, name), whose picks reach |on_pick| as the click of
+  // the returned control. The caller keeps that control outside any layout: its own buttons keep
+  // their names and texts, and with no parent the control has no virtual window, so the panel's
+  // notify map never sees the click a second time.
+  std::unique_ptr<DuiLib::CControlUI> AttachBlockSearch(DuiLib::CPaintManagerUI* owner_pm,
+                                                        std::vector<std::pair<std::string, std::string>> blocks,
+                                                        std::function<void(DuiLib::TNotifyUI&)> on_pick);
 
   // What a pick writes: 0 the name, 1 the code, 2 decided by the typed text.
   void SetFillMode(int mode) { fill_mode_ = mode; }

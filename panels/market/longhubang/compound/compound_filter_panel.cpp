@@ -797,19 +797,10 @@ void MarketLongHuBangZxsbCompoundFilterPanel::ToggleLowerArea() {
 void MarketLongHuBangZxsbCompoundFilterPanel::AttachIndustrySearch(const std::vector<data_center::BlockInfo>& industries) {
   auto* edit = dynamic_cast<CSearchEditUI*>(search_edit_);
   if (!edit || !GetManager()) return;
-  search_pick_ = std::make_unique<DuiLib::CControlUI>();
-  search_pick_->OnNotify.Add(this, [this](void* param) {
-    auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
-    if (msg->sType == DUI_MSGTYPE_CLICK) OnSearchClick(*msg);
-    return true;
-  });
-  edit->AttachSearchFrame(GetManager(), search_pick_.get());
-  EditSearchFrame* frame = edit->frame();
-  if (!frame) return;
   std::vector<std::pair<std::string, std::string>> candidates;
   for (const data_center::BlockInfo& block : industries) candidates.emplace_back(block.code, block.name);
-  frame->SetAllowedBlocks(std::move(candidates));
-  frame->SetFilterMode(EditSearchFrame::kBlocks);
+  search_pick_ = edit->AttachBlockSearch(GetManager(), std::move(candidates),
+                                         [this](DuiLib::TNotifyUI& msg) { OnSearchClick(msg); });
 }
 
 void MarketLongHuBangZxsbCompoundFilterPanel::HideIndustrySearch() {

@@ -618,23 +618,13 @@ void MarketHuShenToolTHMRPanel::InitOverlapPicker() {
     }
   }
   if (search_edit_) {
-    // A pick renames its owner and clicks it: the owner is a control of the page's own, outside
-    // the layout, so the page keeps its name and the layout's button its text. With no parent it
-    // has no virtual window either, so the page's map never sees that click a second time.
-    search_pick_ = std::make_unique<DuiLib::CControlUI>();
-    search_pick_->OnNotify.Add(this, [this](void* param) {
-      auto* msg = static_cast<DuiLib::TNotifyUI*>(param);
-      if (msg->sType == DUI_MSGTYPE_CLICK) OnSearchSector(*msg);
-      return true;
-    });
-    search_edit_->AttachSearchFrame(GetManager(), search_pick_.get());
+    // A pick renames its owner and clicks it: the owner is the page's own control, so the page
+    // keeps its name and the layout's button its text.
+    search_pick_ = search_edit_->AttachBlockSearch(GetManager(), sector_list_,
+                                                   [this](DuiLib::TNotifyUI& msg) { OnSearchSector(msg); });
     search_edit_->SetFillMode(0);
     search_edit_->SetKeepPadding(false);
     search_edit_->SetOffset(2);
-    if (EditSearchFrame* frame = search_edit_->frame()) {
-      frame->SetAllowedBlocks(sector_list_);
-      frame->SetFilterMode(EditSearchFrame::kBlocks);
-    }
   }
   if (add_tiles_ && chosen_tiles_) {
     add_tiles_->OnNotify.Add(this, [this](void* param) { return OnAddTileEvent(param); });
