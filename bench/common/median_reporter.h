@@ -4,6 +4,7 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <map>
 #include <string>
@@ -51,6 +52,14 @@ class MedianReporter : public benchmark::ConsoleReporter {
   std::map<std::string, std::string> units_;
   std::map<std::string, int> runs_;
 };
+
+// The calling thread's CPU time in ns, for benches that time two sides within one iteration:
+// a pass there is tens of microseconds or more, far above the clock's step.
+inline double ThreadCpuNs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
+}
 
 // The body of a bench program's main with its own reporter. Unless the command line says
 // otherwise, every benchmark runs kDefaultRepetitions times in a random interleaving with the

@@ -374,13 +374,6 @@ void TaLib(benchmark::State& state, Ti which) {
   state.SetItemsProcessed(state.iterations() * n);
 }
 
-// Thread CPU time in ns: one pass is tens of microseconds, far above the clock's step.
-double ThreadNs() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
-}
-
 // One Calc of ours and one Tulip pass of the same definition, alternated within each iteration
 // (which goes first alternates too); the counter is Tulip's time over ours, so above 1 is
 // faster than Tulip.
@@ -397,9 +390,9 @@ void Paired(benchmark::State& state, int32_t id, Ti which) {
   bool ours_first = true;
   for (auto _ : state) {
     for (int side = 0; side < 2; ++side) {
-      const double t0 = ThreadNs();
+      const double t0 = qrvl_bench::ThreadCpuNs();
       (side == 0) == ours_first ? ours() : tulip();
-      ((side == 0) == ours_first ? ours_ns : tulip_ns) += ThreadNs() - t0;
+      ((side == 0) == ours_first ? ours_ns : tulip_ns) += qrvl_bench::ThreadCpuNs() - t0;
     }
     ours_first = !ours_first;
   }

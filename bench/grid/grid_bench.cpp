@@ -1,6 +1,7 @@
 // The quote grid over a 5,000-row table model with 40 x 15 visible cells and CJK names, real
 // fonts, beside the anchor scene of bench/gdi (the same 40 x 15 cells drawn by raw pango) in the
-// same run. Goals: a full repaint with cached layouts under 4 ms and at most 1.2x the anchor; a
+// same run. Goals: a full repaint with cached layouts under 4 ms and at most 1.2x the anchor in
+// the slowest of the runs (both painted in each iteration); a
 // repaint after a full-market update (every cell changed, rows re-sorted) under 8 ms; a tick
 // repaints only its 3 changed cells, and a re-sort moving two rows only those rows; SortByColumn over 5,000 rows under 1 ms for every column,
 // printed beside std::sort of the same keys. Ratios are printed at the end.
@@ -128,6 +129,32 @@ void BM_GridMarketUpdate(benchmark::State& state) {
 }
 BENCHMARK(BM_GridMarketUpdate)->Unit(benchmark::kMillisecond);
 
+// One full grid repaint and one raw pango paint of the same cells, alternated within each
+// iteration (which goes first alternates too), so that both sides of the ratio share the
+// machine's load of the same moments; the counter is ours over pango, so below 1 is faster.
+// The goal holds in the slowest run, the "max" statistic.
+void BM_GridRepaintPairedWithPango(benchmark::State& state) {
+  Scene scene;
+  grid_scene::PangoGrid anchor;
+  anchor.Paint();
+  const auto ours = [&] { scene.grid()->RepaintAll(); };
+  const auto pango = [&] { anchor.Paint(); };
+  double ours_ns = 0, pango_ns = 0;
+  bool ours_first = true;
+  for (auto _ : state) {
+    for (int side = 0; side < 2; ++side) {
+      const bool ours_now = (side == 0) == ours_first;
+      const double t0 = qrvl_bench::ThreadCpuNs();
+      ours_now ? ours() : pango();
+      (ours_now ? ours_ns : pango_ns) += qrvl_bench::ThreadCpuNs() - t0;
+    }
+    ours_first = !ours_first;
+  }
+  state.counters["ours_over_pango"] = pango_ns > 0 ? ours_ns / pango_ns : 0;
+}
+double Largest(const std::vector<double>& v) { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); }
+BENCHMARK(BM_GridRepaintPairedWithPango)->Unit(benchmark::kMillisecond)->ComputeStatistics("max", Largest);
+
 void BM_GridTick3Cells(benchmark::State& state) {
   Scene scene;
   int tick = 0;
@@ -213,8 +240,22 @@ BENCHMARK(BM_StdSortKeys)->DenseRange(0, kCols - 1)->Unit(benchmark::kMicrosecon
 class GridReporter : public qrvl_bench::MedianReporter {
  public:
   GridReporter() : MedianReporter(Clock::kCpu) {}
+  void ReportRuns(const std::vector<Run>& runs) override {
+    MedianReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      const auto ratio = run.counters.find("ours_over_pango");
+      if (run.error_occurred || ratio == run.counters.end() || run.run_type != Run::RT_Aggregate) continue;
+      if (run.aggregate_name == "max") paired_.slowest = ratio->second;
+      if (run.aggregate_name == "median") paired_.median = ratio->second;
+      paired_.runs = static_cast<int>(run.repetitions);
+    }
+  }
   void Finalize() override {
     MedianReporter::Finalize();
+    if (paired_.runs > 0) {
+      std::printf("BM_GridRepaintPairedWithPango: a full repaint %.2fx raw pango in the slowest of %d runs "
+                  "(median %.2fx; goal <= 1.2 in every run)\n", paired_.slowest, paired_.runs, paired_.median);
+    }
     const std::string anchor = "BM_PangoAnchor";
     for (const char* ours : {"BM_GridFullRepaint", "BM_GdiSceneCachedLayouts", "BM_GridMarketUpdate"}) {
       if (HavePair(ours, anchor)) {
@@ -244,6 +285,12 @@ class GridReporter : public qrvl_bench::MedianReporter {
     }
     if (worst > 0) std::printf("slowest SortByColumn: %.1f us (goal under 1000)\n", worst);
   }
+
+ private:
+  struct Paired {
+    double slowest = 0, median = 0;
+    int runs = 0;
+  } paired_;
 };
 
 }  // namespace
