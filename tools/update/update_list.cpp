@@ -173,11 +173,14 @@ void DropOtherExecutable(UpdateFileList* list, const std::wstring& exe_name) {
   }
 }
 
-bool FileMd5Words(const std::string& native_path, uint32_t words[4], uint64_t* size) {
-  const int fd = ::open(native_path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return false;
+namespace {
+
+// The MD5 and length of the open regular file |fd|, read to its end; closes |fd|. |expected_size|,
+// when given, refuses a file of another length before any byte is read.
+bool HashOpenFile(int fd, const uint64_t* expected_size, uint32_t words[4], uint64_t* size) {
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      (expected_size && static_cast<uint64_t>(st.st_size) != *expected_size)) {
     ::close(fd);
     return false;
   }
@@ -200,16 +203,24 @@ bool FileMd5Words(const std::string& native_path, uint32_t words[4], uint64_t* s
   return true;
 }
 
+// Never through a link at the file itself.
+int OpenToHash(const std::string& native_path) { return ::open(native_path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC); }
+
+}  // namespace
+
+bool FileMd5Words(const std::string& native_path, uint32_t words[4], uint64_t* size) {
+  const int fd = OpenToHash(native_path);
+  return fd >= 0 && HashOpenFile(fd, nullptr, words, size);
+}
+
 bool FileMatches(const std::string& native_path, const UpdateFileEntry& entry) {
-  struct stat st {};
-  // The size first: a file of another length is not read at all.
-  if (::lstat(native_path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
-      static_cast<uint64_t>(st.st_size) != entry.size)
-    return false;
+  // One open and its fstat answer for the file's kind and size: a file of another length is not
+  // read at all, and a list of thousands of files pays one path walk each.
+  const int fd = OpenToHash(native_path);
   uint32_t words[4];
   uint64_t size = 0;
-  return FileMd5Words(native_path, words, &size) && size == entry.size && words[0] == entry.md5[0] &&
-         words[1] == entry.md5[1] && words[2] == entry.md5[2] && words[3] == entry.md5[3];
+  return fd >= 0 && HashOpenFile(fd, &entry.size, words, &size) && size == entry.size &&
+         words[0] == entry.md5[0] && words[1] == entry.md5[1] && words[2] == entry.md5[2] && words[3] == entry.md5[3];
 }
 
 int ClassifyFile(const std::string& installed, const std::string& cached, const UpdateFileEntry& entry) {

@@ -63,6 +63,9 @@ TEST(Md5ListTest, AFileHoldingAbcMatchesItsListedWords) {
   update::UpdateFileList list;
   ASSERT_TRUE(update::ParseMd5Text("98500190b04fd23c7d3f96d6727fe128\t0000000000000003\t\\abc.txt", &list));
   EXPECT_TRUE(update::FileMatches(dir.Sub("abc.txt"), list[0]));
+  // A link to the matching file is not the file: an update must replace it, never write through it.
+  fs::create_symlink(dir.Sub("abc.txt"), dir.Sub("link.txt"));
+  EXPECT_FALSE(update::FileMatches(dir.Sub("link.txt"), list[0]));
   list[0].size = 4;  // the size is checked as well as the digest
   EXPECT_FALSE(update::FileMatches(dir.Sub("abc.txt"), list[0]));
 }
