@@ -25,22 +25,20 @@ int CMarket::HisMFlowSlot(int32_t column) {
 
 void CMarket::MergeHisMFlow(int32_t column, int16_t market, const std::string& code, int32_t date,
                             double value) {
-  MarketCodeInfo entry;
-  if (code.empty() || !GetStockUpInfo(code, entry) || !IsHisMFlowType(entry.shtType)) return;
+  // A file holds thousands of these: the code-table entry is read in place and the code's row
+  // found or made with one lookup.
+  const MarketCodeInfo* entry = FindCodeEntry(code);
+  if (!entry || !IsHisMFlowType(entry->shtType)) return;
   std::map<std::string, HisMFlowInfo>& day = his_mflow_[date];
   const int slot = HisMFlowSlot(column);
   if (slot < 0) return;
-  auto it = day.find(code);
-  if (it == day.end()) {
-    HisMFlowInfo record;
-    record.iDate = date;
-    record.iMarket = market;
-    record.sCode = code;
-    record.dValue[slot] = value;
-    day.emplace(code, std::move(record));
-  } else {
-    it->second.dValue[slot] = value;
+  auto [it, added] = day.try_emplace(code);
+  if (added) {
+    it->second.iDate = date;
+    it->second.iMarket = market;
+    it->second.sCode = code;
   }
+  it->second.dValue[slot] = value;
 }
 
 bool CMarket::GetCurrStockHisMFlowDataByDate(const std::string& code, int32_t date,
