@@ -121,9 +121,18 @@ TEST_F(BlockMoneyFlowPageTest, FilterSearchButtonPlaySwitchAndReset) {
   ratio->SetText(L"3.5");
   const size_t stocks = Sent(kStocksKey);
   Click(page, L"zjlx_btn_search");
-  ASSERT_TRUE(WaitSent(kStocksKey, stocks + 1));
-  EXPECT_NE(std::string::npos, LastBody(kStocksKey).find("\"gteCirShare\":\"3.5\",\"gteNetTurnover\":\"5e+07\""))
-      << LastBody(kStocksKey);
+  // The switch's own stocks request may reach the server after this count was taken, so the
+  // search's request is the one after it that carries the thresholds, not simply the next one.
+  const std::string thresholds = "\"gteCirShare\":\"3.5\",\"gteNetTurnover\":\"5e+07\"";
+  const auto searched = [&] {
+    const auto requests = web_service().RequestsFor(kStocksKey);
+    for (size_t i = stocks; i < requests.size(); ++i)
+      if (requests[i].body.find(thresholds) != std::string::npos) return true;
+    return false;
+  };
+  ASSERT_TRUE(RunUntil(searched)) << LastBody(kStocksKey);
+  // Its reply enables the controls again: nothing the page asked for is still on its way.
+  ASSERT_TRUE(RunUntil([&] { return Find(page, L"reset_btn")->IsEnabled(); }));
 
   // The play switch changes its own images only.
   auto* play = Find<DuiLib::CButtonUI>(page, L"play_switch_btn");
