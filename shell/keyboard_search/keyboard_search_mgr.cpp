@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <map>
 #include <tuple>
 #include <utility>
 
@@ -88,16 +89,22 @@ class TableSearchHistory : public ISearchHistorySource {
       path_ = db_path;
       user_ = user;
       generation_ = generation;
+      ++revision_;
     }
     return rows_;
   }
-  void Invalidate() override { loaded_ = false; }
+  void Invalidate() override {
+    loaded_ = false;
+    ++revision_;
+  }
+  uint64_t Revision() const override { return revision_; }
 
  private:
   bool loaded_ = false;
   std::wstring path_;
   std::wstring user_;
   uint64_t generation_ = 0;
+  uint64_t revision_ = 1;
   std::vector<SearchHistoryEntry> rows_;
 };
 
@@ -135,8 +142,11 @@ KeyBoardSearchMgr::KeyBoardSearchMgr(PyNameMgr* pinyin, std::unique_ptr<ISearchH
     hit.typeRank = 0;
     hit.code = command->code;
     hit.name = command->caption;
-    commands_[hit.code] = hit;
-    command_forms_[hit.code] = CommandForms(hit.name);
+    Forms forms = CommandForms(hit.name);
+    const auto at = std::lower_bound(commands_.begin(), commands_.end(), hit.code,
+                                     [](const Command& c, const std::wstring& code) { return c.hit.code < code; });
+    if (at != commands_.end() && at->hit.code == hit.code) *at = Command{std::move(hit), std::move(forms)};
+    else commands_.insert(at, Command{std::move(hit), std::move(forms)});
   }
 }
 
@@ -204,6 +214,7 @@ void KeyBoardSearchMgr::BeginBuild() {
   add_count_ = 0;
   securities_.clear();
   ranked_history_.clear();
+  ranked_revision_ = 0;
   history_ids_.clear();
   history_->Invalidate();
   building_ = true;
@@ -407,7 +418,9 @@ bool KeyBoardSearchMgr::MatchSearchText(const Forms& forms, const std::wstring& 
   // query holding the break itself is looked for piece by piece.
   auto in_pieces = [&](const std::wstring& joined, const std::vector<uint32_t>& starts, int kind) {
     if (starts.empty()) return false;
-    if (query.find(kPieceBreak) == std::wstring::npos) {
+    // The query's mask answers most candidates without a search of the query for the break.
+    const bool may_break = (query_mask >> (static_cast<uint32_t>(kPieceBreak) & 63u)) & 1u;
+    if (!may_break || query.find(kPieceBreak) == std::wstring::npos) {
       const size_t at = FindFirst(joined, query);
       if (at == std::wstring::npos) return false;
       const size_t piece = static_cast<size_t>(std::upper_bound(starts.begin(), starts.end(), at) - starts.begin()) - 1;
@@ -449,8 +462,10 @@ void SetCodeMatch(Hit& hit, const std::wstring& code, const std::wstring& query,
 
 void KeyBoardSearchMgr::SearchCommands(const std::wstring& query, uint64_t query_mask, bool digits,
                                        std::vector<RankedHit>& hits) const {
-  for (const auto& [code, command] : commands_) {
-    const Forms& forms = command_forms_.at(code);
+  for (const Command& entry : commands_) {
+    const KeyboardSearchHit& command = entry.hit;
+    const std::wstring& code = command.code;
+    const Forms& forms = entry.forms;
     RankedHit hit;
     hit.typeRank = 0;
     hit.code = &command.code;
@@ -651,26 +666,15 @@ void KeyBoardSearchMgr::RankFromSuffixes(const std::wstring& query, uint64_t que
     for (const SearchSuffixIndex::Entry* e = range.begin; e != range.end; ++e)
       if (!walk_entry(e, kind, position, e->rank & 0x0FFFFFFFu, true)) return;
   };
-  // A longer query's place holds its securities in text order, while a hit there ranks by type
-  // rank and id: the index keeps them in that order too, and the walk stops at the first that
-  // cannot enter the full list.
-  auto visit_ranked = [&](int kind, size_t key, int position) {
-    const SearchSuffixIndex::RankedRange ranked = suffixes_->FindByTypeRank(kind, key, query);
-    for (const uint32_t* i = ranked.begin; i != ranked.end; ++i) {
-      if (*i < ranked.lo || *i >= ranked.hi) continue;
-      const SearchSuffixIndex::Entry* e = ranked.entries + *i;
-      if (!walk_entry(e, kind, position, e->id, false)) return;
-    }
-  };
-  // A one-character query that is not one unit (a character past U+FFFF) is rare: its place is
-  // sorted a few at a time.
+  // A one-character query that is not one unit (a character past U+FFFF) is rare, and a query
+  // longer than three characters holds few of its run: such a place is sorted a few at a time.
   std::vector<std::pair<uint64_t, const SearchSuffixIndex::Entry*>> order;
   auto visit_sorted = [&](SearchSuffixIndex::Range range, int kind, int position) {
     order.clear();
-    for (const SearchSuffixIndex::Entry* e = range.begin; e != range.end; ++e) {
-      const Security* s = FindSecurity(e->id);
-      if (s && s->visit != visit_stamp_) order.emplace_back(uint64_t{e->rank >> 28} << 32 | e->id, e);
-    }
+    // The walk passes over the securities already visited: reading them here would cost a miss
+    // for each of the place's entries.
+    for (const SearchSuffixIndex::Entry* e = range.begin; e != range.end; ++e)
+      order.emplace_back(uint64_t{e->rank >> 28} << 32 | e->id, e);
     size_t sorted = 0;
     for (size_t i = 0; i < order.size(); ++i) {
       if (i == sorted) {
@@ -679,6 +683,27 @@ void KeyBoardSearchMgr::RankFromSuffixes(const std::wstring& query, uint64_t que
                           order.begin() + static_cast<std::ptrdiff_t>(sorted), order.end());
       }
       const SearchSuffixIndex::Entry* e = order[i].second;
+      if (!walk_entry(e, kind, position, e->id, false)) return;
+    }
+  };
+  // A longer query's place holds its securities in text order, while a hit there ranks by type
+  // rank and id: the index keeps them in that order too, and the walk stops at the first that
+  // cannot enter the full list.
+  auto visit_ranked = [&](int kind, size_t key, int position) {
+    const SearchSuffixIndex::RankedRange ranked = suffixes_->FindByTypeRank(kind, key, query);
+    // A query past three characters holds only part of the run of its first three, scattered
+    // through the run's order (a full code can hold one security of a thousand there): the walk
+    // would pass over about run / held entries for each hit, where sorting the held ones reads
+    // each of them.
+    const auto run = static_cast<size_t>(ranked.end - ranked.begin);
+    const auto held = static_cast<size_t>(ranked.hi - ranked.lo);
+    if (held * held < kMaxHits * run) {
+      visit_sorted({ranked.entries + ranked.lo, ranked.entries + ranked.hi}, kind, position);
+      return;
+    }
+    for (const uint32_t* i = ranked.begin; i != ranked.end; ++i) {
+      if (*i < ranked.lo || *i >= ranked.hi) continue;
+      const SearchSuffixIndex::Entry* e = ranked.entries + *i;
       if (!walk_entry(e, kind, position, e->id, false)) return;
     }
   };
@@ -839,7 +864,11 @@ void KeyBoardSearchMgr::LiftHistory(std::vector<RankedHit>& hits, size_t n, bool
 
   const std::vector<SearchHistoryEntry>& entries = history_->Recent(db_path, user, *engine_);
   if (entries.empty()) return;
-  SyncHistory(entries);
+  const uint64_t revision = history_->Revision();
+  if (revision == 0 || revision != ranked_revision_) {
+    SyncHistory(entries);
+    ranked_revision_ = revision;
+  }
   more(hits);
   for (RankedHit& h : hits) {
     if (h.forms) {

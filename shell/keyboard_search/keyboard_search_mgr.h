@@ -20,7 +20,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <unordered_map>
 #include <string>
@@ -70,6 +69,9 @@ class ISearchHistorySource {
                                                         const data_center::CPTDBEngine& engine) = 0;
   // The engine's lists changed: rows must be checked again.
   virtual void Invalidate() = 0;
+  // Moves on whenever the rows Recent gives may have changed, so that a keystroke can skip
+  // comparing them; 0 for a source that cannot tell, whose rows are compared every time.
+  virtual uint64_t Revision() const { return 0; }
 };
 
 class KeyBoardSearchMgr : public IMarketSearcher, public data_center::KeyboardSearchIndex {
@@ -203,10 +205,15 @@ class KeyBoardSearchMgr : public IMarketSearcher, public data_center::KeyboardSe
   bool building_ = false;
   data_center::CPTDBEngine* engine_ = nullptr;
   uint32_t begin_tick_ = 0;
-  std::map<std::wstring, KeyboardSearchHit> commands_;
-  std::map<std::wstring, Forms> command_forms_;
-  // The picks the history ranks were given for, newest first.
+  // The command codes in code order, each with its caption's searchable forms.
+  struct Command {
+    KeyboardSearchHit hit;
+    Forms forms;
+  };
+  std::vector<Command> commands_;
+  // The picks the history ranks were given for, newest first, and the source's revision then.
   std::vector<SearchHistoryEntry> ranked_history_;
+  uint64_t ranked_revision_ = 0;
   // A text holding the last query can only match what that query matched: typing on narrows the
   // candidates to the securities marked then, in the char index's order.
   std::wstring narrow_query_;
