@@ -138,6 +138,8 @@ void BM_RebuildIndex(benchmark::State& state) {
       for (size_t i = 0; i < scene.entries[market].size(); ++i)
         scene.mgr->BuildIndexItem(market, static_cast<int>(i), scene.entries[market][i]);
     scene.mgr->EndBuildIndex();
+    // As the engine's feed ends: the build holds the engine's lists as they stand.
+    scene.mgr->SetListsVersion(scene.engine->KeyboardListsVersion());
   }
 }
 BENCHMARK(BM_RebuildIndex)->Unit(benchmark::kMillisecond);

@@ -32,6 +32,10 @@ class KeyboardSearchIndex : public IBuildSearchIndexHandler {
   virtual void BeginBuild() = 0;
   virtual void EndBuildIndex() = 0;
   virtual uint32_t BeginTick() const = 0;
+  // After EndBuildIndex: the build holds the lists as they stood at |version|
+  // (CPTDBEngine::KeyboardListsVersion), so while the engine reports that version the index
+  // may take its entries as the store's.
+  virtual void SetListsVersion(uint64_t version) { (void)version; }
 };
 
 struct KeyboardSearchHooks {

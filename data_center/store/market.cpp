@@ -1,5 +1,7 @@
 #include "data_center/store/market.h"
 
+#include <atomic>
+
 #include "data_center/security_id.h"
 #include "src/logmgr/fw_log.h"
 
@@ -27,7 +29,15 @@ const char* MarketFileName(MarketFile file) {
   return file >= 0 && file < kMarketFileCount ? kMarketFileNames[file] : "";
 }
 
-CMarket::CMarket() = default;
+namespace {
+std::atomic<uint64_t> g_key_search_list_changes{1};
+void NoteKeySearchListChange() { g_key_search_list_changes.fetch_add(1, std::memory_order_acq_rel); }
+}  // namespace
+
+CMarket::CMarket() { NoteKeySearchListChange(); }
+CMarket::~CMarket() { NoteKeySearchListChange(); }
+
+uint64_t CMarket::KeySearchListChanges() { return g_key_search_list_changes.load(std::memory_order_acquire); }
 
 void CMarket::SetFileFlags(const std::map<std::string, bool>& flags) {
   for (const auto& [name, flag] : flags) file_flags_[name] = flag;
@@ -54,6 +64,7 @@ void CMarket::ClearData() {
   code_index_.clear();
   codes_.clear();
   key_search_list_.clear();
+  NoteKeySearchListChange();
   finance_.clear();
   share_changes_.clear();
   base_infos_.clear();
@@ -80,6 +91,7 @@ const std::vector<MarketCodeInfo>& CMarket::GetKeySearchList(bool rebuild) {
     key_search_list_.clear();
     for (const MarketCodeInfo& entry : codes_)
       if (IsKeySearchType(entry.shtType)) key_search_list_.push_back(entry);
+    NoteKeySearchListChange();
   }
   return key_search_list_;
 }

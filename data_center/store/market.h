@@ -50,6 +50,7 @@ const char* MarketFileName(MarketFile file);
 class CMarket {
  public:
   CMarket();
+  ~CMarket();
 
   // ---- preparation
   // A name already present takes the new flag; an absent name counts as false.
@@ -79,6 +80,9 @@ class CMarket {
   size_t BuildCodeIndex();
   // Rebuilt first when `rebuild` and the market is 0, 1, 3 or 8.
   const std::vector<MarketCodeInfo>& GetKeySearchList(bool rebuild);
+  // Moves on whenever a keyboard-search list of any market of the process is made, emptied,
+  // rebuilt or destroyed, so that a reader can tell that none changed since it looked.
+  static uint64_t KeySearchListChanges();
   // An entry of the keyboard-search list (the index build attaches former names); null out of
   // range.
   MarketCodeInfo* KeySearchEntry(size_t position) {

@@ -171,7 +171,7 @@ void CPTDBEngine::GetMarketNames(std::map<int16_t, std::string>& out) const {
 
 bool CPTDBEngine::Init(const std::wstring& cache_dir, const std::wstring& home_dir) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(ui_thread_);
-  std::vector<KeyboardEntry> keyboard;
+  KeyboardFeed keyboard;
   try {
     WriteLock lock(guard_);
     if (!CreatFileSysLocked(cache_dir, home_dir)) {
@@ -236,7 +236,7 @@ void CPTDBEngine::SyncBlockFileLocked() {
 
 bool CPTDBEngine::LoadData() {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(ui_thread_);
-  std::vector<KeyboardEntry> keyboard;
+  KeyboardFeed keyboard;
   bool ok;
   {
     WriteLock lock(guard_);
@@ -246,7 +246,7 @@ bool CPTDBEngine::LoadData() {
   return ok;
 }
 
-bool CPTDBEngine::LoadDataLocked(std::vector<KeyboardEntry>& keyboard) {
+bool CPTDBEngine::LoadDataLocked(KeyboardFeed& keyboard) {
   try {
     for (const auto& [market, store] : markets_) {
       if (!store->LoadData())
@@ -263,7 +263,7 @@ bool CPTDBEngine::LoadDataLocked(std::vector<KeyboardEntry>& keyboard) {
 
 bool CPTDBEngine::Reload(const std::vector<std::wstring>& file_names) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(ui_thread_);
-  std::vector<KeyboardEntry> keyboard;
+  KeyboardFeed keyboard;
   bool rebuilt = false;
   int block_lists = 0;
   try {
@@ -335,7 +335,7 @@ bool CPTDBEngine::IsBlockListName(const std::wstring& file_name) {
 
 bool CPTDBEngine::BuildKeyboardIndex() {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(ui_thread_);
-  std::vector<KeyboardEntry> keyboard;
+  KeyboardFeed keyboard;
   {
     WriteLock lock(guard_);
     CollectKeyboardEntriesLocked(keyboard);
@@ -344,8 +344,8 @@ bool CPTDBEngine::BuildKeyboardIndex() {
   return true;
 }
 
-void CPTDBEngine::CollectKeyboardEntriesLocked(std::vector<KeyboardEntry>& keyboard) {
-  keyboard.clear();
+void CPTDBEngine::CollectKeyboardEntriesLocked(KeyboardFeed& keyboard) {
+  keyboard.entries.clear();
   if (former_names_.empty()) {
     const std::string path = WideToAnsi(CacheDirLocked()) + "data/TEMP/security_history_name.txt.gz";
     LoadFormerNamesFile(path, former_names_);
@@ -359,12 +359,13 @@ void CPTDBEngine::CollectKeyboardEntriesLocked(std::vector<KeyboardEntry>& keybo
       MarketCodeInfo* entry = store->KeySearchEntry(i);
       auto names = former_names_.find(ToSecurityID(entry->sCode, market));
       if (names != former_names_.end()) entry->vFormerNames = names->second;
-      keyboard.push_back({market, static_cast<int>(i), *entry});
+      keyboard.entries.push_back({market, static_cast<int>(i), *entry});
     }
   }
+  keyboard.lists_version = CMarket::KeySearchListChanges();
 }
 
-void CPTDBEngine::FeedKeyboardIndex(const std::vector<KeyboardEntry>& keyboard) {
+void CPTDBEngine::FeedKeyboardIndex(const KeyboardFeed& keyboard) {
   std::function<KeyboardSearchIndex*()> obtain;
   {
     std::lock_guard<std::mutex> lock(wiring_mutex_);
@@ -374,8 +375,9 @@ void CPTDBEngine::FeedKeyboardIndex(const std::vector<KeyboardEntry>& keyboard) 
   if (!index) return;
   index->SetEngine(this);
   index->BeginBuild();
-  for (const KeyboardEntry& e : keyboard) index->BuildIndexItem(e.market, e.position, e.entry);
+  for (const KeyboardEntry& e : keyboard.entries) index->BuildIndexItem(e.market, e.position, e.entry);
   index->EndBuildIndex();
+  index->SetListsVersion(keyboard.lists_version);
   const uint32_t begin = index->BeginTick();
   fw::log::LogInfo(L"[keyboarddebug] 建索引结束耗时[%lu](begin_init_index_tick_[%lu])",
                    static_cast<unsigned long>((GetTickCount() - begin) / 1000),

@@ -155,6 +155,9 @@ class CPTDBEngine {
   // GetMarketInfo for many keyboard-search ids ((position << 16) | market) under one hold of the
   // guard, as a keystroke looks up thousands; out[i] is null where GetMarketInfo gives null.
   void GetMarketInfos(const std::vector<uint32_t>& ids, std::vector<const MarketCodeInfo*>& out) const;
+  // Moves on whenever a keyboard-search list may have changed; the feed hands the index the
+  // version its entries were taken at (KeyboardSearchIndex::SetListsVersion). Any thread.
+  uint64_t KeyboardListsVersion() const;
   bool IsStockCodeExist(int16_t market, const std::string& code) const;
   // The check code the market's code table came with; false for a market the table lacks.
   bool GetCheckCode(int16_t market, std::string& out) const;
@@ -229,6 +232,11 @@ class CPTDBEngine {
     int position;
     MarketCodeInfo entry;
   };
+  // The entries with the version of the lists they were taken from.
+  struct KeyboardFeed {
+    std::vector<KeyboardEntry> entries;
+    uint64_t lists_version = 0;
+  };
 
   void FillDefaultTables();
   CMarket* FindMarket(int16_t market) const;
@@ -239,10 +247,10 @@ class CPTDBEngine {
   // The Locked forms expect the guard held by the caller.
   bool CreatFileSysLocked(const std::wstring& cache_dir, const std::wstring& home_dir);
   void SyncBlockFileLocked();
-  bool LoadDataLocked(std::vector<KeyboardEntry>& keyboard);
-  void CollectKeyboardEntriesLocked(std::vector<KeyboardEntry>& keyboard);
+  bool LoadDataLocked(KeyboardFeed& keyboard);
+  void CollectKeyboardEntriesLocked(KeyboardFeed& keyboard);
   // Feeds the manager; the guard must not be held.
-  void FeedKeyboardIndex(const std::vector<KeyboardEntry>& keyboard);
+  void FeedKeyboardIndex(const KeyboardFeed& keyboard);
   bool ReloadBlockFileLocked(const std::wstring& file_name);
   static bool IsBlockListName(const std::wstring& file_name);
   bool GetMarketCodeInfoLocked(int16_t market, const std::string& code, MarketCodeInfo& out) const;

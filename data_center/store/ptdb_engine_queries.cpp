@@ -82,6 +82,8 @@ const MarketCodeInfo* CPTDBEngine::GetMarketInfo(int32_t market, uint32_t positi
   return it->second->KeySearchEntry(position);
 }
 
+uint64_t CPTDBEngine::KeyboardListsVersion() const { return CMarket::KeySearchListChanges(); }
+
 void CPTDBEngine::GetMarketInfos(const std::vector<uint32_t>& ids, std::vector<const MarketCodeInfo*>& out) const {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(ui_thread_);
   out.assign(ids.size(), nullptr);

@@ -11,7 +11,7 @@ namespace data_center {
 void CPTDBEngine::UpdateMarketCodes(int16_t market, int16_t full_table, const std::string& check_code,
                                     const std::vector<MarketCodeInfo>& codes) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(ui_thread_);
-  std::vector<KeyboardEntry> keyboard;
+  KeyboardFeed keyboard;
   {
     WriteLock lock(guard_);
     CMarket* store = FindMarket(market);

@@ -186,6 +186,7 @@ std::vector<std::wstring> KeyBoardSearchMgr::SplitWStringBySpace(const std::wstr
 void KeyBoardSearchMgr::SetEngine(data_center::CPTDBEngine* engine) {
   QRVL_DCHECK_CALLED_ON_VALID_THREAD(ui_thread_);
   engine_ = engine;
+  lists_version_ = 0;
   ForgetNarrowing();
 }
 
@@ -217,8 +218,14 @@ void KeyBoardSearchMgr::BeginBuild() {
   ranked_revision_ = 0;
   history_ids_.clear();
   history_->Invalidate();
+  lists_version_ = 0;
   building_ = true;
   begin_tick_ = GetTickCount();
+}
+
+void KeyBoardSearchMgr::SetListsVersion(uint64_t version) {
+  QRVL_DCHECK_CALLED_ON_VALID_THREAD(ui_thread_);
+  lists_version_ = building_ ? 0 : version;
 }
 
 void KeyBoardSearchMgr::EndBuildIndex() {
@@ -752,6 +759,7 @@ bool KeyBoardSearchMgr::MatchWithStore(const Security& s, uint32_t id, const std
                                        uint64_t query_mask, bool digits, RankedHit& hit) const {
   // Most candidates do not match: the store is asked only about those that do.
   if (!MatchSecurity(s, id, s.type, query, query_mask, digits, hit)) return false;
+  if (lists_unchanged_) return true;
   const int market = static_cast<int>(id & 0xFFFF);
   const data_center::MarketCodeInfo* entry = engine_->GetMarketInfo(market, id >> 16);
   if (!entry) {
@@ -789,6 +797,7 @@ bool KeyBoardSearchMgr::Search(const std::wstring& raw_query, std::vector<Keyboa
     if (ch != L' ') query.push_back(UpperChar(ch));
   const bool digits = IsAllDigits(query);
   const uint64_t query_mask = CharMask(query);
+  lists_unchanged_ = lists_version_ != 0 && engine_->KeyboardListsVersion() == lists_version_;
 
   std::vector<RankedHit>& found = scratch_found_;
   found.clear();

@@ -96,6 +96,7 @@ class KeyBoardSearchMgr : public IMarketSearcher, public data_center::KeyboardSe
   void EndBuildIndex() override;
   uint32_t BeginTick() const override { return begin_tick_; }
   void BuildIndexItem(int market, int position, const data_center::MarketCodeInfo& entry) override;
+  void SetListsVersion(uint64_t version) override;
 
   // IMarketSearcher
   bool Search(const std::wstring& query, std::vector<KeyboardSearchHit>& hits,
@@ -204,6 +205,11 @@ class KeyBoardSearchMgr : public IMarketSearcher, public data_center::KeyboardSe
   std::vector<std::vector<Security>> securities_;
   bool building_ = false;
   data_center::CPTDBEngine* engine_ = nullptr;
+  // The version of the engine's lists the finished build holds (0: unknown), and whether the
+  // engine still reports it for the search under way: then every indexed security is listed
+  // with the type the build gave, and no candidate needs the store's entry.
+  uint64_t lists_version_ = 0;
+  bool lists_unchanged_ = false;
   uint32_t begin_tick_ = 0;
   // The command codes in code order, each with its caption's searchable forms.
   struct Command {

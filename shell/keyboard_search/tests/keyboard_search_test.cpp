@@ -394,6 +394,30 @@ TEST_F(KeyboardSearchTest, ARebuildWhileTypingLooksAtTheNewListAgain) {
   EXPECT_EQ((std::set<std::wstring>{L"600001", L"600002"}), codes);
 }
 
+// The index trusts its own copy of the lists only while the store's lists stay as it was fed
+// them: a list changed without a rebuild (its hooks feed no manager) is asked again.
+TEST_F(KeyboardSearchTest, AStoreListChangedWithoutARebuildIsAskedAgain) {
+  Feed({{1, L"600001", 2, L"浦发银行"}, {1, L"600002", 2, L"平安银行"}});
+  ASSERT_EQ(1u, Search(L"600001").size());
+  EXPECT_EQ(KeyBoardSearchMgr::SecurityTypeRank(2), Search(L"600001")[0].typeRank);
+
+  engine_->SetKeyboardSearchHooks({[]() -> data_center::KeyboardSearchIndex* { return nullptr; }, nullptr});
+  auto listing = [](const char* code, int16_t type, const char* name) {
+    data_center::MarketCodeInfo info;
+    info.sCode = code;
+    info.sName = WideToAnsi(Utf8ToWide(name));
+    info.shtType = type;
+    return info;
+  };
+  engine_->UpdateMarketCodes(1, 1, "", {listing("600001", 8, "浦发银行"), listing("600002", 2, "平安银行")});
+  const std::vector<KeyboardSearchHit> retyped = Search(L"600001");
+  ASSERT_EQ(1u, retyped.size());
+  EXPECT_EQ(KeyBoardSearchMgr::SecurityTypeRank(8), retyped[0].typeRank) << "the store's type, not the build's";
+
+  engine_->UpdateMarketCodes(1, 1, "", {listing("600001", 8, "浦发银行")});
+  EXPECT_TRUE(Search(L"600002").empty()) << "the store no longer lists the second place";
+}
+
 TEST_F(KeyboardSearchTest, HooksMakeTheProcessWideManagerAndTheEngineDestroysIt) {
   data_center::CPTDBEngine engine;
   engine.SetRoots(dir_, dir_);
