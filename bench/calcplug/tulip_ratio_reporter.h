@@ -28,7 +28,8 @@ class TulipRatioReporter : public MedianReporter {
       for (const char* bars : {"/4000", "/100000"}) {
         const std::string ours = p.ours + bars, tulip = p.tulip + bars;
         if (!HavePair(ours, tulip)) continue;
-        std::printf("%s: %.2fx Tulip's speed (goal >= %.1f)\n", ours.c_str(), Time(tulip) / Time(ours), p.goal);
+        std::printf("%s: %.2fx Tulip's speed (goal >= %.1f; medians of %d and %d runs)\n", ours.c_str(),
+                    Time(tulip) / Time(ours), p.goal, Runs(ours), Runs(tulip));
       }
     }
   }

@@ -365,7 +365,8 @@ class RatioReporter : public qrvl_bench::MedianReporter {
     };
     for (const Goal& g : goals) {
       if (!Has(g.name)) continue;
-      std::printf("%s: %.3f ms CPU (goal under %.0f ms)\n", g.what, Time(g.name), g.goal);
+      std::printf("%s: %.3f ms CPU (goal under %.0f ms; median of %d runs)\n", g.what, Time(g.name), g.goal,
+                  Runs(g.name));
       for (const char* anchor : {"BM_GridRepaintAnchor", "BM_KernelAnchor"}) {
         if (HavePair(g.name, anchor)) {
           std::printf("  %s %.3f ms, ratio %.2fx\n", anchor, Time(anchor), Time(g.name) / Time(anchor));
@@ -391,7 +392,8 @@ class RatioReporter : public qrvl_bench::MedianReporter {
                   Time("BM_KLinePushedTickWhole1080"));
     }
     if (Has("BM_KLineMouseMove")) {
-      std::printf("mouse move (cached static layer + dynamic layer): %.3f ms CPU\n", Time("BM_KLineMouseMove"));
+      std::printf("mouse move (cached static layer + dynamic layer): %.3f ms CPU (median of %d runs)\n",
+                  Time("BM_KLineMouseMove"), Runs("BM_KLineMouseMove"));
     }
   }
 };
