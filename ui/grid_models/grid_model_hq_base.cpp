@@ -100,14 +100,13 @@ int GridModelHQBase::Sort(int column, bool ascending, int& current_row, std::vec
   sort_keys_id_ = -1;
   for (size_t row = 0; row < count; ++row) keys[row] = GetSortValue(static_cast<int>(row), id);
   in_sort_ = false;
-  sort_keys_id_ = -1;
-  sort_keys_.clear();
+  sort_keys_id_ = -1;  // the buffer keeps its size for the next sort's read
   const std::vector<int> order = SortedRowOrderOfKeys(keys, ascending, current_row, multi_selection);
   // Rows already in order (no key passed a neighbour) stay where they are, and so does the
   // row index.
   bool moved = false;
   for (size_t row = 0; row < count && !moved; ++row) moved = order[row] != static_cast<int>(row);
-  if (moved) ReorderRows(m_vecRows, order);
+  if (moved) ReorderRows(m_vecRows, order, reorder_spare_);
   m_mapRowCache.clear();
   sorted_in_notice_ = true;
   kept_keys_.resize(count);
@@ -122,7 +121,8 @@ int GridModelHQBase::Sort(int column, bool ascending, int& current_row, std::vec
   // The row index follows the new order.
   if (!moved) return 0;
   if (slot_of_row_.size() == count && row_of_slot_.size() == count) {
-    std::vector<int> slots(count);
+    std::vector<int>& slots = slot_spare_;
+    slots.resize(count);
     for (size_t row = 0; row < count; ++row) {
       slots[row] = slot_of_row_[static_cast<size_t>(order[row])];
       row_of_slot_[static_cast<size_t>(slots[row])] = static_cast<int>(row);
@@ -346,14 +346,17 @@ bool GridModelHQBase::RowsOfSecurities(const std::vector<Quote>& changed, std::v
   // fetched a few lookups ahead, and the rows the probes find are fetched before they are
   // checked.
   constexpr size_t kAhead = 8;
-  std::vector<size_t> homes(count);
-  std::vector<uint64_t> keys(count);
+  std::vector<size_t>& homes = lookup_homes_;
+  std::vector<uint64_t>& keys = lookup_keys_;
+  homes.resize(count);
+  keys.resize(count);
   for (size_t i = 0; i < count; ++i) {
     keys[i] = RowKey(changed[i].shtMarket, changed[i].sCode);
     homes[i] = SlotHome(keys[i], mask);
   }
   const size_t start = rows.size();
-  std::vector<uint32_t> asked;  // the quote whose key each found row matched
+  std::vector<uint32_t>& asked = lookup_asked_;  // the quote whose key each found row matched
+  asked.clear();
   asked.reserve(count);
   const int row_count = static_cast<int>(m_vecRows.size());
   for (size_t i = 0; i < count; ++i) {
@@ -381,7 +384,10 @@ bool GridModelHQBase::RowsOfSecurities(const std::vector<Quote>& changed, std::v
 }
 
 void GridModelHQBase::RowsChangedFor(const std::vector<Quote>& changed) {
-  std::vector<int> rows;
+  // Taken out of the member for this call: a notice below may reach a sort, a paint or even
+  // another answer, none of which may find it in use.
+  std::vector<int> rows = std::move(changed_rows_);
+  rows.clear();
   rows.reserve(changed.size());
   if (!RowsOfSecurities(changed, rows)) {
     rows.clear();
@@ -394,7 +400,8 @@ void GridModelHQBase::RowsChangedFor(const std::vector<Quote>& changed) {
   if (base::latency::TickProbeEnabled()) TakenForProbe(rows);
   if (rows.size() * 8 >= m_vecRows.size()) {
     // A large share of the list: rows marked and read back in order, cheaper than a sort.
-    std::vector<char> named(m_vecRows.size(), 0);
+    std::vector<char>& named = named_rows_;
+    named.assign(m_vecRows.size(), 0);
     for (int row : rows) named[static_cast<size_t>(row)] = 1;
     rows.clear();
     for (size_t row = 0; row < named.size(); ++row)
@@ -412,6 +419,7 @@ void GridModelHQBase::RowsChangedFor(const std::vector<Quote>& changed) {
     FireRowsChanged(rows[i], rows[j]);
     i = j + 1;
   }
+  changed_rows_ = std::move(rows);  // its storage, for the next answer
 }
 
 bool GridModelHQBase::RowsInSortOrder(int first, int last, int column, bool ascending) {
@@ -500,10 +508,12 @@ void GridModelHQBase::ReadSortKeys(int column_id) {
   static const Finance kNoFinance;
   // A row whose security was not named since the last sort by this column keeps its key: the
   // answers name every security the store merged, so only the named rows are read again.
-  std::vector<size_t> stale;
+  std::vector<size_t>& stale = stale_rows_;
+  stale.clear();
   const bool kept = kept_keys_id_ == column_id && kept_keys_.size() == count;
+  // Every row's key is written below: the buffer keeps its size between sorts.
+  sort_keys_.resize(count);
   if (kept) {
-    sort_keys_.resize(count);
     for (size_t row = 0; row < count; ++row) {
       KeptKey& key = kept_keys_[row];
       const HQGridRow& record = m_vecRows[row];
@@ -514,9 +524,6 @@ void GridModelHQBase::ReadSortKeys(int column_id) {
         stale.push_back(row);
       }
     }
-  } else {
-    sort_keys_.clear();
-    sort_keys_.reserve(count);
   }
   const auto key_of = [&](size_t row, const Quote* quote) {
     return QuoteSortKey(m_vecRows[row], quote ? *quote : kNoQuote, kNoFinance, column_id);
@@ -524,7 +531,7 @@ void GridModelHQBase::ReadSortKeys(int column_id) {
   data_center::CPTDBEngine* store = data_center::CPTDBEngine::GetInstance();
   if (!kept) {
     store->GetCurrStocksFields(m_vecRows, SortKeyFields(column_id),
-                               [&](size_t row, const Quote* quote) { sort_keys_.push_back(key_of(row, quote)); });
+                               [&](size_t row, const Quote* quote) { sort_keys_[row] = key_of(row, quote); });
   } else if (!stale.empty()) {
     store->GetCurrStocksFields(m_vecRows, stale, SortKeyFields(column_id),
                                [&](size_t row, const Quote* quote) { sort_keys_[row] = key_of(row, quote); });

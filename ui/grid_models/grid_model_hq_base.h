@@ -211,6 +211,17 @@ class GridModelHQBase : public GridListDataModel, public sigslot::has_slots<sigs
   int32_t sort_keys_id_ = -1;  // the column id of sort_keys_, -1: none read
   std::vector<GridSortKey> sort_keys_;
   std::vector<GridSortKey> order_keys_;  // Sort's keys by row, kept for their storage
+  // Storage Sort and ReadSortKeys reuse on every sort: the rows' old places, the row index's
+  // slots in the new order, the rows whose key is read again.
+  std::vector<HQGridRow> reorder_spare_;
+  std::vector<int> slot_spare_;
+  std::vector<size_t> stale_rows_;
+  // The same for the answers: RowsOfSecurities' lookups, and RowsChangedFor's rows and marks.
+  std::vector<size_t> lookup_homes_;
+  std::vector<uint64_t> lookup_keys_;
+  std::vector<uint32_t> lookup_asked_;
+  std::vector<int> changed_rows_;
+  std::vector<char> named_rows_;
   // Security key -> slot, fixed while the list is; slot <-> row follow the sorts. An open-
   // addressed table (a power of two of entries, at least twice the rows, probed linearly): a
   // whole-market answer looks up thousands of securities, and one cache line a lookup keeps

@@ -71,6 +71,17 @@ void ReorderRows(std::vector<Row>& rows, const std::vector<int>& order) {
   rows.swap(sorted);
 }
 
+// The same through a buffer the caller keeps between calls: the rows are moved into the
+// buffer's elements (their storage reused, nothing allocated once it has the list's size) and
+// the two vectors swap. Afterwards |spare| holds the moved-from old rows, to be overwritten by
+// the next call; `order` must name each old index once.
+template <class Row>
+void ReorderRows(std::vector<Row>& rows, const std::vector<int>& order, std::vector<Row>& spare) {
+  spare.resize(order.size());
+  for (size_t i = 0; i < order.size(); ++i) spare[i] = std::move(rows[static_cast<size_t>(order[i])]);
+  rows.swap(spare);
+}
+
 // The list sort over a model's own row store. Column -1 means column 0; a model without
 // columns or a column outside the list gives -1 and changes nothing. Otherwise `rows` is put in
 // the new order (the caller empties its cell cache) and the result is 0; |order|, when given,

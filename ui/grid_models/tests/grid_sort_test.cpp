@@ -239,3 +239,29 @@ TEST(GridSortTest, SeededKeyListsSortIntoAStrictWeakOrder) {
 }
 
 }  // namespace
+
+// The reorder through a buffer kept between calls: each call gives exactly the rows the plain
+// reorder gives, whatever the buffer holds from the call before (longer or shorter lists, texts
+// past the short-string size whose storage moves with them).
+TEST(GridSortTest, AReorderThroughAKeptBufferMatchesThePlainOne) {
+  struct Step {
+    const char* what;
+    std::vector<std::string> rows;
+    std::vector<int> order;
+  } const steps[] = {
+      {"a first reorder into an empty buffer", {"a", "b-a-name-past-the-short-size", "c", "d"}, {3, 1, 0, 2}},
+      {"the same list again, another order", {"a", "b-a-name-past-the-short-size", "c", "d"}, {1, 2, 3, 0}},
+      {"a shorter list after a longer one", {"x-another-long-name-of-a-row", "y"}, {1, 0}},
+      {"a longer list after a shorter one", {"p", "q", "r", "s-one-more-long-name-of-a-row", "t"}, {4, 3, 2, 1, 0}},
+      {"an order that moves nothing", {"p", "q", "r"}, {0, 1, 2}},
+      {"an empty list", {}, {}},
+  };
+  std::vector<std::string> spare;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    std::vector<std::string> plain = step.rows, kept = step.rows;
+    ReorderRows(plain, step.order);
+    ReorderRows(kept, step.order, spare);
+    EXPECT_EQ(plain, kept);
+  }
+}
