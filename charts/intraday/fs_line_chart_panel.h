@@ -105,6 +105,9 @@ class CFSLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   void DoInit() override;
   void DoEvent(DuiLib::TEventUI& event) override;
   void DoPaint(HDC hDC, const RECT& rcPaint) override;
+  // Whether DoPaint on a device context covers the chart's whole place (left, top, right,
+  // bottom) with its cached picture: everything under it there is painted over.
+  bool PaintCoversPlace() const { return IsVisible() && right > left && bottom > top; }
   // Repaints the control's own rectangle of the host window, only while the host is a live
   // window and the control is visible. Serves both bases.
   void Invalidate() override;

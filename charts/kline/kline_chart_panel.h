@@ -441,6 +441,9 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
 
   // ---- painting (kline_paint.cpp): the layers' painters read one scene built per paint.
   void PaintChart(HDC hdc);
+  // Copies the cached layer (w by h) to the chart's place on |hdc|, less what the embedded
+  // intraday chart paints over next.
+  void BlitLayer(HDC hdc, int w, int h);
   kline::LayerScene BuildScene() const;
   void PaintStaticLayer(HDC hdc, const kline::LayerScene& scene);
   void PaintDynamicLayer(HDC hdc, const kline::LayerScene& scene);

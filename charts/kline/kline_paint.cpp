@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "charts/common/chart_draw.h"
+#include "charts/intraday/fs_line_chart_panel.h"
 #include "charts/indicators/zb_region.h"
 #include "charts/kline/kline_chart_panel.h"
 #include "charts/kline/moving_layer_painter.h"
@@ -96,13 +97,42 @@ void CKLineChartPanelUI::PaintChart(HDC hdc) {
   // The cached layer goes straight to the target and the moving parts are drawn over it there:
   // the target is already off-screen, and a second full-size copy through a scratch bitmap cost
   // a fifth of a repaint.
-  BitBlt(hdc, left, top, w, h, m_hLayerDC, 0, 0, SRCCOPY);
+  BlitLayer(hdc, w, h);
   {
     ChartTargetScope scope(hdc, RECT{left, top, left + w, top + h}, m_hChartFont);
     PaintDynamicLayer(hdc, scene);
     PaintDrawObjects(hdc);
   }
   PaintButtonLayer(hdc);
+}
+
+void CKLineChartPanelUI::BlitLayer(HDC hdc, int w, int h) {
+  const RECT whole{left, top, left + w, top + h};
+  // In an intraday period DoPaint paints the embedded chart next, its cached picture over the
+  // whole of its place: the layer under that place would be painted over unseen, so only the
+  // strips around it are copied (the moving layer drawn in between lands under it as well).
+  RECT covered{};
+  const bool embedded = kline::IsIntradayPeriod(m_bars.Period()) && m_pFSLineChart &&
+                        m_pFSLineChart->PaintCoversPlace();
+  if (embedded) {
+    const CBaseLine& place = *m_pFSLineChart;
+    const RECT fs{place.left, place.top, place.right, place.bottom};
+    IntersectRect(&covered, &fs, &whole);
+  }
+  if (IsRectEmpty(&covered)) {
+    BitBlt(hdc, left, top, w, h, m_hLayerDC, 0, 0, SRCCOPY);
+    return;
+  }
+  const RECT strips[] = {
+      {whole.left, whole.top, whole.right, covered.top},           // above
+      {whole.left, covered.top, covered.left, covered.bottom},     // left
+      {covered.right, covered.top, whole.right, covered.bottom},   // right
+      {whole.left, covered.bottom, whole.right, whole.bottom},     // below
+  };
+  for (const RECT& r : strips) {
+    if (r.right <= r.left || r.bottom <= r.top) continue;
+    BitBlt(hdc, r.left, r.top, r.right - r.left, r.bottom - r.top, m_hLayerDC, r.left - left, r.top - top, SRCCOPY);
+  }
 }
 
 void CKLineChartPanelUI::PaintStaticLayer(HDC hdc, const kline::LayerScene& scene) {

@@ -10,7 +10,9 @@
 
 #include "charts/common/tests/moved_chart_texts.h"
 #include "charts/kline/region_painter.h"
+#include "charts/intraday/fs_line_chart_panel.h"
 #include "charts/kline/tests/kline_chart_fixture.h"
+#include "platform/testing/picture_pair.h"
 
 namespace kline_tests {
 namespace {
@@ -274,6 +276,39 @@ TEST_F(KLinePaintTest, LinearPricesOfAFlatMainRegion) {
   main->max_value = main->min_value = 10;
   EXPECT_EQ(main->plot.top + std::abs(main->plot.bottom - main->plot.top) / 2, chart->PriceToYLinear(3));
   EXPECT_EQ(main->plot.top + std::abs(main->plot.bottom - main->plot.top) / 2, chart->PriceToYLinear(30));
+}
+
+// In an intraday period the embedded chart paints its place after the K-line layer, which is
+// then copied only around it: on a target holding anything before, the picture is the one a copy
+// of the whole layer under the paint gives, pixel for pixel.
+TEST_F(KLinePaintTest, AnIntradayPeriodPaintsWhatAWholeLayerCopyUnderItGives) {
+  CKLineChartPanelUI* chart = WindowChart(KLineBarMap(), kline::kPeriodIntraday, 1000, 600);
+  ASSERT_NE(nullptr, chart);
+  const RECT pos = chart->GetPos();
+  CFSLineChartPanelUI* embedded = Peer(chart).m_pFSLineChart.get();
+  ASSERT_NE(nullptr, embedded);
+  ASSERT_TRUE(embedded->PaintCoversPlace());
+  const CBaseLine& place = *embedded;
+  const RECT covers{place.left, place.top, place.right, place.bottom};
+  RECT inside{};
+  // The embedded chart lies on the chart and leaves some of it (the header) to the layer.
+  ASSERT_TRUE(IntersectRect(&inside, &covers, &pos));
+  ASSERT_FALSE(EqualRect(&inside, &pos));
+  const int w = pos.right, h = pos.bottom;
+  platform::testing::PicturePair pictures(w, h);
+  chart->DoPaint(pictures.dc(1), pos);  // the layer and the embedded chart's picture are built
+  const SIZE layer = Peer(chart).m_szLayer;
+  ASSERT_GT(layer.cx, 0);
+  HBRUSH other = CreateSolidBrush(RGB(250, 0, 250));
+  for (int i = 0; i < 2; ++i) {
+    const RECT all{0, 0, w, h};
+    FillRect(pictures.dc(i), &all, other);
+  }
+  DeleteObject(other);
+  BitBlt(pictures.dc(0), pos.left, pos.top, layer.cx, layer.cy, Peer(chart).m_hLayerDC, 0, 0, SRCCOPY);
+  chart->DoPaint(pictures.dc(0), pos);
+  chart->DoPaint(pictures.dc(1), pos);
+  EXPECT_EQ(0, pictures.DifferingPixels());
 }
 
 // Pictures: a day chart with MA, VOL, MACD and an overlay; a week chart.
