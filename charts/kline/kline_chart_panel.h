@@ -441,9 +441,11 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
 
   // ---- painting (kline_paint.cpp): the layers' painters read one scene built per paint.
   void PaintChart(HDC hdc);
-  // Copies the cached layer (w by h) to the chart's place on |hdc|, less what the embedded
-  // intraday chart paints over next.
-  void BlitLayer(HDC hdc, int w, int h);
+  // The part of the chart's place (the layer being w by h) that the embedded intraday chart
+  // paints over right after PaintChart; empty outside an intraday period.
+  RECT CoveredByEmbeddedChart(int w, int h) const;
+  // Copies the cached layer (w by h) to the chart's place on |hdc|, less |covered|.
+  void BlitLayer(HDC hdc, int w, int h, const RECT& covered);
   kline::LayerScene BuildScene() const;
   void PaintStaticLayer(HDC hdc, const kline::LayerScene& scene);
   void PaintDynamicLayer(HDC hdc, const kline::LayerScene& scene);
@@ -767,6 +769,7 @@ class CKLineChartPanelUI : public DuiLib::CVerticalLayoutUI,
   HDC m_hLayerDC = nullptr;
   HFONT m_hChartFont = nullptr;
   SIZE m_szLayer{0, 0};
+  RECT m_rcLayerLeftOut{};  // the part of the layer its last painting left out (layer coordinates)
   bool m_bPercentAxis = true;  // the main region's axis in percent while overlays are shown
   POINT m_ptMouse{INT_MAX, INT_MAX};
   bool m_bFollowClose = false;

@@ -22,6 +22,7 @@ void CKLineChartPanelUI::ReleaseLayer() {
   m_hLayerBmp = nullptr;
   m_hChartFont = nullptr;
   m_szLayer = SIZE{0, 0};
+  m_rcLayerLeftOut = RECT{};
 }
 
 kline::LayerScene CKLineChartPanelUI::BuildScene() const {
@@ -84,20 +85,36 @@ void CKLineChartPanelUI::PaintChart(HDC hdc) {
     m_bLayerDirty = true;
   }
   const kline::LayerScene scene = BuildScene();
+  // In an intraday period DoPaint paints the embedded chart next, its cached picture over the
+  // whole of its place: the layer under that place is never seen. It is left out of the layer
+  // (in the layer's own coordinates here), and a layer that left out more than the embedded
+  // chart covers now is painted again.
+  const RECT covered = CoveredByEmbeddedChart(w, h);
+  RECT skipped = covered;
+  OffsetRect(&skipped, -left, -top);
+  RECT kept{};
+  if (!IsRectEmpty(&m_rcLayerLeftOut) &&
+      !(IntersectRect(&kept, &m_rcLayerLeftOut, &skipped) && EqualRect(&kept, &m_rcLayerLeftOut))) {
+    m_bLayerDirty = true;
+  }
   if (m_bLayerDirty) {
     m_bLayerDirty = false;
     SetBkMode(m_hLayerDC, TRANSPARENT);
     SelectObject(m_hLayerDC, m_hChartFont);
+    const bool leaveOut = !IsRectEmpty(&skipped);
+    if (leaveOut) ExcludeClipRect(m_hLayerDC, skipped.left, skipped.top, skipped.right, skipped.bottom);
     HBRUSH back = CreateChartBrush(m_colours.background);
     FillRect(m_hLayerDC, &m_rcLocal, back);
     DeleteObject(back);
     PaintStaticLayer(m_hLayerDC, scene);
+    if (leaveOut) SelectClipRgn(m_hLayerDC, nullptr);
+    m_rcLayerLeftOut = skipped;
     FeedChipPainterArea();
   }
   // The cached layer goes straight to the target and the moving parts are drawn over it there:
   // the target is already off-screen, and a second full-size copy through a scratch bitmap cost
   // a fifth of a repaint.
-  BlitLayer(hdc, w, h);
+  BlitLayer(hdc, w, h, covered);
   {
     ChartTargetScope scope(hdc, RECT{left, top, left + w, top + h}, m_hChartFont);
     PaintDynamicLayer(hdc, scene);
@@ -106,19 +123,21 @@ void CKLineChartPanelUI::PaintChart(HDC hdc) {
   PaintButtonLayer(hdc);
 }
 
-void CKLineChartPanelUI::BlitLayer(HDC hdc, int w, int h) {
-  const RECT whole{left, top, left + w, top + h};
-  // In an intraday period DoPaint paints the embedded chart next, its cached picture over the
-  // whole of its place: the layer under that place would be painted over unseen, so only the
-  // strips around it are copied (the moving layer drawn in between lands under it as well).
+RECT CKLineChartPanelUI::CoveredByEmbeddedChart(int w, int h) const {
   RECT covered{};
-  const bool embedded = kline::IsIntradayPeriod(m_bars.Period()) && m_pFSLineChart &&
-                        m_pFSLineChart->PaintCoversPlace();
-  if (embedded) {
+  if (kline::IsIntradayPeriod(m_bars.Period()) && m_pFSLineChart && m_pFSLineChart->PaintCoversPlace()) {
+    const RECT whole{left, top, left + w, top + h};
     const CBaseLine& place = *m_pFSLineChart;
     const RECT fs{place.left, place.top, place.right, place.bottom};
     IntersectRect(&covered, &fs, &whole);
   }
+  return covered;
+}
+
+void CKLineChartPanelUI::BlitLayer(HDC hdc, int w, int h, const RECT& covered) {
+  const RECT whole{left, top, left + w, top + h};
+  // Only the strips around what the embedded chart covers (the moving layer drawn in between
+  // lands under it as well).
   if (IsRectEmpty(&covered)) {
     BitBlt(hdc, left, top, w, h, m_hLayerDC, 0, 0, SRCCOPY);
     return;

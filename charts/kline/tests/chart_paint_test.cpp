@@ -279,8 +279,9 @@ TEST_F(KLinePaintTest, LinearPricesOfAFlatMainRegion) {
 }
 
 // In an intraday period the embedded chart paints its place after the K-line layer, which is
-// then copied only around it: on a target holding anything before, the picture is the one a copy
-// of the whole layer under the paint gives, pixel for pixel.
+// then painted and copied only around it: on a target holding anything before, the picture is
+// the one a copy of the whole layer under the paint gives, pixel for pixel; and once the
+// embedded chart no longer covers that place the layer is whole again.
 TEST_F(KLinePaintTest, AnIntradayPeriodPaintsWhatAWholeLayerCopyUnderItGives) {
   CKLineChartPanelUI* chart = WindowChart(KLineBarMap(), kline::kPeriodIntraday, 1000, 600);
   ASSERT_NE(nullptr, chart);
@@ -307,6 +308,15 @@ TEST_F(KLinePaintTest, AnIntradayPeriodPaintsWhatAWholeLayerCopyUnderItGives) {
   DeleteObject(other);
   BitBlt(pictures.dc(0), pos.left, pos.top, layer.cx, layer.cy, Peer(chart).m_hLayerDC, 0, 0, SRCCOPY);
   chart->DoPaint(pictures.dc(0), pos);
+  chart->DoPaint(pictures.dc(1), pos);
+  EXPECT_EQ(0, pictures.DifferingPixels());
+
+  // The layer left out the embedded chart's place; with that chart hidden the chart paints the
+  // layer whole again, as a layer painted afresh.
+  static_cast<DuiLib::CControlUI*>(embedded)->SetVisible(false);
+  ASSERT_FALSE(embedded->PaintCoversPlace());
+  chart->DoPaint(pictures.dc(0), pos);
+  Peer(chart).m_bLayerDirty = true;
   chart->DoPaint(pictures.dc(1), pos);
   EXPECT_EQ(0, pictures.DifferingPixels());
 }
